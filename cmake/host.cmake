@@ -1,0 +1,22 @@
+# Native build: the core over the POSIX stand-in, unit tests, fuzzers, benchmarks, sfxpack.
+
+add_library(fwsfx_core STATIC ${FWSFX_CORE_SOURCES} src/host/os_access_host.cpp)
+target_include_directories(fwsfx_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+
+if(FWSFX_FUZZ)
+  add_subdirectory(fuzz)
+  return()
+endif()
+
+find_package(GTest REQUIRED)
+find_package(ZLIB REQUIRED)
+
+add_executable(unit_tests ${FWSFX_PORTABLE_TESTS})
+target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/unit)
+target_link_libraries(unit_tests PRIVATE fwsfx_core GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+add_test(NAME unit_tests COMMAND unit_tests --gtest_output=xml:${CMAKE_BINARY_DIR}/results/unit_tests.xml)
+set_tests_properties(unit_tests PROPERTIES ENVIRONMENT "FWSFX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+
+if(NOT FWSFX_SANITIZE AND EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
+  add_subdirectory(bench)
+endif()

@@ -1,0 +1,90 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "host/host_stand_in.h"
+#include "startup/os_access.h"
+#include "strings/FWSFXStrings19.h"
+
+std::vector<RecordedBox> RecordedBoxes;
+std::deque<int> BoxAnswers;
+
+FileHandle OpenHostFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  return fd < 0 ? InvalidFile : fd;
+}
+
+FileHandle CreateHostFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  return fd < 0 ? InvalidFile : fd;
+}
+
+void ResetStandIn() {
+  RecordedBoxes.clear();
+  BoxAnswers.clear();
+}
+
+std::int64_t SeekArchive(SeekFrom method, std::int64_t distance) {
+  const int whence = method == SeekFrom::Begin ? SEEK_SET : method == SeekFrom::Current ? SEEK_CUR
+                                                                                        : SEEK_END;
+  const off_t at = ::lseek(static_cast<int>(ArchiveHandle), distance, whence);
+  return at < 0 ? -1 : at;
+}
+
+std::int32_t ReadArchive(void* buffer, std::int32_t count) {
+  if (count <= 0) return 0;
+  std::int32_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(static_cast<int>(ArchiveHandle), static_cast<char*>(buffer) + done,
+                               static_cast<std::size_t>(count - done));
+    if (got < 0) return 0;
+    if (got == 0) break;
+    done += static_cast<std::int32_t>(got);
+  }
+  return done;
+}
+
+std::int64_t ArchiveFileSize() {
+  struct stat st;
+  if (::fstat(static_cast<int>(ArchiveHandle), &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool WriteFileAll(FileHandle handle, const void* buffer, std::uint32_t count) {
+  if (handle == InvalidFile) return false;
+  std::uint32_t done = 0;
+  while (done < count) {
+    const ssize_t put =
+        ::write(static_cast<int>(handle), static_cast<const char*>(buffer) + done, count - done);
+    if (put <= 0) return false;
+    done += static_cast<std::uint32_t>(put);
+  }
+  return true;
+}
+
+bool CloseFileHandle(FileHandle handle) { return ::close(static_cast<int>(handle)) == 0; }
+
+void* AllocateBlock(std::size_t size) { return std::malloc(size); }
+void FreeBlock(void* block) { std::free(block); }
+
+int SystemMessageBox(WindowHandle, const char* text, const char* caption, unsigned style) {
+  RecordedBoxes.push_back({text, caption, style});
+  if (BoxAnswers.empty()) return AnswerOk;
+  const int answer = BoxAnswers.front();
+  BoxAnswers.pop_front();
+  return answer;
+}
+
+void TerminateProgram(int exitCode) { throw ProgramEnded{exitCode}; }
+
+// The host's ANSI code page is UTF-8: texts pass unchanged and nothing is ever lossy.
+std::string ToAnsi(unsigned, const char* source, int length, bool, bool* lossy) {
+  if (lossy != nullptr) *lossy = false;
+  if (source == nullptr || source[0] == 0) return std::string();
+  std::string text = length < 0 ? std::string(source) : std::string(source, length);
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  return text;
+}

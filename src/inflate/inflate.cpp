@@ -1,0 +1,558 @@
+// The deflate decoder.
+//
+// Format notes (RFC 1951): a stream is a sequence of blocks, each opened by a last-block bit and
+// a two-bit type (0 stored, 1 fixed codes, 2 dynamic codes, 3 invalid). Bits are read from the
+// low end of each byte. Codes are Huffman codes stored bit-reversed; extra bits follow them in
+// plain order. A stored block starts at the next byte boundary with LEN and its complement NLEN.
+//
+// Outcomes, all quiet: the last block decoded; a block failed (invalid code, block type 3, a bad
+// table or repeat in a dynamic header, a length in a block without distance codes, a stored
+// block whose NLEN is not the complement of LEN); the output bound hit inside WriteOutput, which
+// ends the program. Past the end of the input the decoder reads one bits.
+//
+// The block routines work on a local copy of the bit buffer, bit count, input position and
+// window position and store it back when the block ends normally. While at least eight input
+// bytes remain in the buffer and a whole match fits in the window, a fast loop loads the input a
+// word at a time and decodes without further checks; the careful byte-wise reader handles the
+// ends of the buffer, the end of the input and the end of the window. Whole bytes the fast loop
+// holds beyond its needs are handed back to the input when it stops, so CompressedLeft always
+// counts exactly the bytes the decoder has taken.
+
+#include "inflate/FWSFXInflate19.h"
+
+#include <cstring>
+
+#include "extract/crc32.h"
+#include "extract/crypt.h"
+#include "startup/file_access.h"
+
+std::uint32_t BitBuffer;
+std::uint16_t BitCount;
+std::uint8_t* Window;
+std::uint16_t WindowPos;
+std::uint8_t* InBuffer;
+std::uint16_t InPos;
+std::uint32_t InSize;
+bool SourceIsMemory;
+
+namespace {
+
+// Base lengths and extra bits of literal/length symbols 257..287; 286 and 287 are invalid.
+const std::uint16_t LengthBase[31] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27, 31,
+                                      35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258, 0,  0};
+const std::uint8_t LengthExtra[31] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,  2, 2,
+                                      3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0, 99, 99};
+// Base distances and extra bits of distance symbols 0..29; 30 and 31 are invalid.
+const std::uint16_t DistanceBase[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,  33,
+                                        49,   65,   97,   129,  193,  257,   385,   513,   769, 1025, 1537,
+                                        2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 0,   0};
+const std::uint8_t DistanceExtra[32] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
+                                        7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 99, 99};
+const std::uint8_t CodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+constexpr unsigned MaxMatch = 258;
+constexpr int FixedLiteralWidth = 7;
+constexpr int FixedDistanceWidth = 5;
+constexpr int DynamicLiteralWidth = 9;
+constexpr int DynamicDistanceWidth = 6;
+constexpr int CodeLengthWidth = 7;
+
+HuffEntry* FixedLiteralRoot;
+HuffEntry* FixedLiteralChain;
+HuffEntry* FixedDistanceRoot;
+HuffEntry* FixedDistanceChain;
+int FixedLiteralBits;
+int FixedDistanceBits;
+
+// The bit buffer of the block routines: as wide as a machine word, so that the fast loop can
+// hold a whole length and distance with their extra bits after one load on 64-bit machines.
+using BitWord = std::uintptr_t;
+constexpr unsigned WordBits = sizeof(BitWord) * 8;
+constexpr unsigned FastInputMargin = sizeof(BitWord);
+
+inline BitWord LowBits(BitWord value, unsigned n) { return value & ((BitWord(1) << n) - 1); }
+
+inline BitWord LoadWord(const std::uint8_t* p) {
+  BitWord v;
+  std::memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = sizeof v == 8 ? __builtin_bswap64(v) : __builtin_bswap32(v);
+#endif
+  return v;
+}
+
+// Local copy of the decoder state for one block routine.
+struct BlockState {
+  BitWord Bits;           // bits above Count are zero, except inside the fast loop
+  unsigned Count;
+  const std::uint8_t* In;   // next input byte in InBuffer
+  const std::uint8_t* End;  // end of the bytes in InBuffer that CompressedLeft still allows
+  unsigned Pos;             // window position
+};
+
+void SetInputEnd(BlockState& s) {
+  std::int64_t available = static_cast<std::int64_t>(InSize) - InPos;
+  if (CompressedLeft < available) available = CompressedLeft > 0 ? CompressedLeft : 0;
+  s.End = s.In + available;
+}
+
+BlockState LoadState() {
+  BlockState s;
+  s.Bits = BitBuffer;
+  s.Count = BitCount;
+  s.In = InBuffer + InPos;
+  SetInputEnd(s);
+  s.Pos = WindowPos;
+  return s;
+}
+
+// Accounts the bytes taken since the last sync in CompressedLeft and InPos.
+void SyncInput(BlockState& s) {
+  const std::uint8_t* synced = InBuffer + InPos;
+  CompressedLeft -= s.In - synced;
+  InPos = static_cast<std::uint16_t>(s.In - InBuffer);
+}
+
+void StoreState(BlockState& s) {
+  SyncInput(s);
+  BitBuffer = static_cast<std::uint32_t>(s.Bits);
+  BitCount = static_cast<std::uint16_t>(s.Count);
+  WindowPos = static_cast<std::uint16_t>(s.Pos);
+}
+
+// The byte reader when InBuffer is used up: refills it from the archive (decrypting the piece
+// when the entry is encrypted) and returns the next byte, or -1 at the end of the input.
+[[gnu::noinline]] int NextByteRefill(BlockState& s) {
+  SyncInput(s);
+  if (CompressedLeft <= 0) return -1;
+  if (!SourceIsMemory) {
+    const std::int32_t want = CompressedLeft < static_cast<std::int64_t>(InBufferSize)
+                                  ? static_cast<std::int32_t>(CompressedLeft)
+                                  : static_cast<std::int32_t>(InBufferSize);
+    const std::int32_t got = ReadArchive(InBuffer, want);
+    InSize = got > 0 ? static_cast<std::uint32_t>(got) : 0;
+    InPos = 0;
+    if (got > 0 && (CurrentEntry.Flags & EntryEncrypted)) DecryptBuffer(InBuffer, InSize);
+    s.In = InBuffer;
+    SetInputEnd(s);
+  }
+  if (s.In == s.End) {
+    CompressedLeft = 0;
+    return -1;
+  }
+  ++s.In;
+  return s.In[-1];
+}
+
+inline void NeedBits(BlockState& s, unsigned n) {
+  while (s.Count < n) {
+    const int c = s.In < s.End ? *s.In++ : NextByteRefill(s);
+    s.Bits |= (c < 0 ? ~BitWord(0) : BitWord(c)) << s.Count;
+    s.Count += 8;
+  }
+}
+
+inline void DumpBits(BlockState& s, unsigned n) {
+  s.Bits >>= n;
+  s.Count -= n;
+}
+
+[[gnu::noinline]] void FlushWindow(unsigned count) {
+  WriteOutput(OutputHandle, Window, count, OutputName.c_str());
+  UpdateCrc(Window, static_cast<std::int32_t>(count), RunningCrc);
+}
+
+// Copies exactly n bytes; safe when the ranges overlap with the source ahead of the target.
+inline void MoveBytes(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
+  if (n >= 16) {
+    std::memmove(to, from, n);
+  } else if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else {
+    for (unsigned i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// The match copy: from window position d (16-bit arithmetic, taken modulo 32 KB), length bytes
+// to pos, split at the end of the window for the source and for the target. A source that lies
+// wholly before the target is moved as one block; otherwise bytes go in increasing order, so an
+// overlapping copy repeats the bytes it has just written. Flushes when the window is full.
+inline unsigned CopyMatch(unsigned pos, unsigned d, unsigned length) {
+  std::uint8_t* const w = Window;
+  while (length != 0) {
+    d &= WindowSize - 1;
+    unsigned piece = WindowSize - (d > pos ? d : pos);
+    if (piece > length) piece = length;
+    length -= piece;
+    const int gap = static_cast<int>(pos) - static_cast<int>(d);
+    if (gap >= static_cast<int>(piece) || gap < 0) {
+      MoveBytes(w + pos, w + d, piece);  // apart, or the source ahead: increasing order holds
+    } else if (gap == 1) {
+      std::memset(w + pos, w[d], piece);
+    } else if (gap >= 8) {
+      unsigned i = 0;
+      for (; i + 8 <= piece; i += 8) std::memcpy(w + pos + i, w + d + i, 8);
+      for (; i < piece; ++i) w[pos + i] = w[d + i];
+    } else {
+      for (unsigned i = 0; i < piece; ++i) w[pos + i] = w[d + i];
+    }
+    pos += piece;
+    d += piece;
+    if (pos == WindowSize) {
+      FlushWindow(pos);
+      pos = 0;
+    }
+  }
+  return pos;
+}
+
+enum class CodesResult { EndOfBlock, Failed, Careful };
+
+// The fast loop. Entry assumptions: at least FastInputMargin bytes between s.In and s.End, the
+// window position at most WindowSize - MaxMatch, bits above s.Count zero. It decodes symbols
+// while both margins hold. On return the bits it holds beyond whole bytes it has not used are
+// handed back to the input, so s is again in the careful reader's form; Careful means that a
+// margin no longer holds and the careful loop goes on.
+CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,
+                       unsigned dbits) {
+  BitWord bits = s.Bits;
+  unsigned count = s.Count;
+  const std::uint8_t* in = s.In;
+  const std::uint8_t* const inLimit = s.End - FastInputMargin;
+  unsigned pos = s.Pos;
+  const BitWord lmask = (BitWord(1) << lbits) - 1;
+  const BitWord dmask = (BitWord(1) << dbits) - 1;
+  std::uint8_t* const w = Window;
+  CodesResult result = CodesResult::Careful;
+
+  // Tops the buffer up to at least WordBits - 7 bits with whole bytes.
+  auto refill = [&] {
+    bits |= LoadWord(in) << count;
+    in += (WordBits - 1 - count) >> 3;
+    count |= WordBits - 8;
+  };
+
+  while (in <= inLimit && pos <= WindowSize - MaxMatch) {
+    refill();
+    const HuffEntry* e = lroot + (bits & lmask);
+    while (e->Extra > HuffLiteral) {
+      if (e->Extra == HuffInvalid) goto failed;
+      bits >>= e->Bits;
+      count -= e->Bits;
+      e = e->Next + LowBits(bits, e->Extra - 16u);
+    }
+    bits >>= e->Bits;
+    count -= e->Bits;
+    if (e->Extra == HuffLiteral) {
+      w[pos++] = static_cast<std::uint8_t>(e->Value);
+      continue;
+    }
+    if (e->Extra == HuffEndOfBlock) {
+      result = CodesResult::EndOfBlock;
+      break;
+    }
+    // A length, then its distance.
+    if constexpr (WordBits < 64) refill();
+    unsigned length = e->Value + static_cast<unsigned>(LowBits(bits, e->Extra));
+    bits >>= e->Extra;
+    count -= e->Extra;
+    if (droot == nullptr) goto failed;
+    if constexpr (WordBits < 64) refill();
+    e = droot + (bits & dmask);
+    while (e->Extra > HuffLiteral) {
+      if (e->Extra == HuffInvalid) goto failed;
+      bits >>= e->Bits;
+      count -= e->Bits;
+      e = e->Next + LowBits(bits, e->Extra - 16u);
+    }
+    bits >>= e->Bits;
+    count -= e->Bits;
+    if constexpr (WordBits < 64) refill();
+    const unsigned d = (pos - e->Value - static_cast<unsigned>(LowBits(bits, e->Extra))) & 0xFFFF;
+    bits >>= e->Extra;
+    count -= e->Extra;
+    pos = CopyMatch(pos, d, length);
+  }
+  goto done;
+failed:
+  result = CodesResult::Failed;
+done:
+  // Hand back the whole bytes still held; they all came from this buffer.
+  unsigned back = count >> 3;
+  const std::size_t taken = static_cast<std::size_t>(in - InBuffer);
+  if (back > taken) back = static_cast<unsigned>(taken);
+  in -= back;
+  count -= back * 8;
+  s.Bits = LowBits(bits, count);
+  s.Count = count;
+  s.In = in;
+  s.Pos = pos;
+  return result;
+}
+
+// Decodes the literals, lengths and distances of one block up to its end-of-block code.
+bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int dbits) {
+  if (lroot == nullptr) return false;
+  BlockState s = LoadState();
+  for (;;) {
+    if (s.End - s.In >= static_cast<std::ptrdiff_t>(FastInputMargin) && s.Pos <= WindowSize - MaxMatch) {
+      const CodesResult r = DecodeFast(s, lroot, static_cast<unsigned>(lbits), droot, static_cast<unsigned>(dbits));
+      if (r == CodesResult::Failed) return false;
+      if (r == CodesResult::EndOfBlock) break;
+    }
+    // One symbol through the careful reader.
+    NeedBits(s, static_cast<unsigned>(lbits));
+    const HuffEntry* e = lroot + LowBits(s.Bits, static_cast<unsigned>(lbits));
+    while (e->Extra > HuffLiteral) {
+      if (e->Extra == HuffInvalid) return false;
+      DumpBits(s, e->Bits);
+      const unsigned n = e->Extra - 16u;
+      NeedBits(s, n);
+      e = e->Next + LowBits(s.Bits, n);
+    }
+    DumpBits(s, e->Bits);
+    if (e->Extra == HuffLiteral) {
+      Window[s.Pos++] = static_cast<std::uint8_t>(e->Value);
+      if (s.Pos == WindowSize) {
+        FlushWindow(s.Pos);
+        s.Pos = 0;
+      }
+      continue;
+    }
+    if (e->Extra == HuffEndOfBlock) break;
+    NeedBits(s, e->Extra);
+    const unsigned length = e->Value + static_cast<unsigned>(LowBits(s.Bits, e->Extra));
+    DumpBits(s, e->Extra);
+    if (droot == nullptr) return false;
+    NeedBits(s, static_cast<unsigned>(dbits));
+    e = droot + LowBits(s.Bits, static_cast<unsigned>(dbits));
+    while (e->Extra > HuffLiteral) {
+      if (e->Extra == HuffInvalid) return false;
+      DumpBits(s, e->Bits);
+      const unsigned n = e->Extra - 16u;
+      NeedBits(s, n);
+      e = e->Next + LowBits(s.Bits, n);
+    }
+    DumpBits(s, e->Bits);
+    NeedBits(s, e->Extra);
+    const unsigned d = (s.Pos - e->Value - static_cast<unsigned>(LowBits(s.Bits, e->Extra))) & 0xFFFF;
+    DumpBits(s, e->Extra);
+    s.Pos = CopyMatch(s.Pos, d, length);
+  }
+  StoreState(s);
+  return true;
+}
+
+bool InflateStored() {
+  BlockState s = LoadState();
+  DumpBits(s, s.Count & 7);
+  NeedBits(s, 16);
+  unsigned length = static_cast<unsigned>(s.Bits & 0xFFFF);
+  DumpBits(s, 16);
+  NeedBits(s, 16);
+  const unsigned complement = static_cast<unsigned>(s.Bits & 0xFFFF);
+  DumpBits(s, 16);
+  if (complement != (~length & 0xFFFF)) return false;
+  while (length != 0) {
+    unsigned piece = 0;
+    if (s.Count == 0) {
+      // Straight from the input buffer, as far as it, the block and the window allow.
+      std::ptrdiff_t available = s.End - s.In;
+      piece = WindowSize - s.Pos;
+      if (piece > length) piece = length;
+      if (static_cast<std::ptrdiff_t>(piece) > available) piece = static_cast<unsigned>(available);
+      std::memcpy(Window + s.Pos, s.In, piece);
+      s.In += piece;
+      s.Pos += piece;
+      length -= piece;
+    }
+    if (piece == 0) {  // a byte already in the bit buffer, or the next one through the reader
+      NeedBits(s, 8);
+      Window[s.Pos++] = static_cast<std::uint8_t>(s.Bits);
+      DumpBits(s, 8);
+      --length;
+    }
+    if (s.Pos == WindowSize) {
+      FlushWindow(s.Pos);
+      s.Pos = 0;
+    }
+  }
+  StoreState(s);
+  return true;
+}
+
+bool InflateDynamic() {
+  BlockState s = LoadState();
+  NeedBits(s, 5);
+  const unsigned nl = 257 + static_cast<unsigned>(s.Bits & 0x1F);
+  DumpBits(s, 5);
+  NeedBits(s, 5);
+  const unsigned nd = 1 + static_cast<unsigned>(s.Bits & 0x1F);
+  DumpBits(s, 5);
+  NeedBits(s, 4);
+  const unsigned nb = 4 + static_cast<unsigned>(s.Bits & 0xF);
+  DumpBits(s, 4);
+
+  std::uint8_t lengths[288 + 32] = {};
+  for (unsigned j = 0; j < nb; ++j) {
+    NeedBits(s, 3);
+    lengths[CodeLengthOrder[j]] = static_cast<std::uint8_t>(s.Bits & 7);
+    DumpBits(s, 3);
+  }
+
+  HuffEntry* root;
+  HuffEntry* chain;
+  int bl = CodeLengthWidth;
+  int status = BuildHuffmanTable(lengths, 19, 19, nullptr, nullptr, &root, &chain, &bl);
+  if (status != 0 || root == nullptr) {
+    FreeHuffmanTable(chain);
+    return false;
+  }
+
+  const unsigned total = nl + nd;
+  unsigned count = 0;
+  unsigned previous = 0;
+  while (count < total) {
+    NeedBits(s, static_cast<unsigned>(bl));
+    const HuffEntry* e = root + LowBits(s.Bits, static_cast<unsigned>(bl));
+    DumpBits(s, e->Bits);
+    if (e->Extra == HuffInvalid) {
+      FreeHuffmanTable(chain);
+      return false;
+    }
+    const unsigned symbol = e->Value;
+    unsigned repeat;
+    unsigned value;
+    if (symbol < 16) {
+      lengths[count++] = static_cast<std::uint8_t>(symbol);
+      previous = symbol;
+      continue;
+    }
+    if (symbol == 16) {
+      NeedBits(s, 2);
+      repeat = 3 + static_cast<unsigned>(s.Bits & 3);
+      DumpBits(s, 2);
+      value = previous;
+    } else if (symbol == 17) {
+      NeedBits(s, 3);
+      repeat = 3 + static_cast<unsigned>(s.Bits & 7);
+      DumpBits(s, 3);
+      value = previous = 0;
+    } else {
+      NeedBits(s, 7);
+      repeat = 11 + static_cast<unsigned>(s.Bits & 0x7F);
+      DumpBits(s, 7);
+      value = previous = 0;
+    }
+    if (count + repeat > total) {
+      FreeHuffmanTable(chain);
+      return false;
+    }
+    while (repeat-- != 0) lengths[count++] = static_cast<std::uint8_t>(value);
+  }
+  FreeHuffmanTable(chain);
+  StoreState(s);
+
+  HuffEntry* lroot;
+  HuffEntry* lchain;
+  int lbits = DynamicLiteralWidth;
+  status = BuildHuffmanTable(lengths, nl, 257, LengthBase, LengthExtra, &lroot, &lchain, &lbits);
+  if (status != 0) {
+    FreeHuffmanTable(lchain);
+    return false;
+  }
+  HuffEntry* droot;
+  HuffEntry* dchain;
+  int dbits = DynamicDistanceWidth;
+  status = BuildHuffmanTable(lengths + nl, nd, 0, DistanceBase, DistanceExtra, &droot, &dchain, &dbits);
+  if (status > 1) {
+    FreeHuffmanTable(dchain);
+    FreeHuffmanTable(lchain);
+    return false;
+  }
+  const bool ok = InflateCodes(lroot, lbits, droot, dbits);
+  FreeHuffmanTable(lchain);
+  FreeHuffmanTable(dchain);
+  return ok;
+}
+
+// Decodes one block; false when it failed. *last tells whether it was the last block.
+bool InflateBlock(bool* last) {
+  BlockState s = LoadState();
+  NeedBits(s, 1);
+  *last = (s.Bits & 1) != 0;
+  DumpBits(s, 1);
+  NeedBits(s, 2);
+  const unsigned type = static_cast<unsigned>(s.Bits & 3);
+  DumpBits(s, 2);
+  StoreState(s);
+  switch (type) {
+    case 0: return InflateStored();
+    case 1: return InflateCodes(FixedLiteralRoot, FixedLiteralBits, FixedDistanceRoot, FixedDistanceBits);
+    case 2: return InflateDynamic();
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void BuildFixedTables() {
+  std::uint8_t lengths[288];
+  unsigned i = 0;
+  for (; i < 144; ++i) lengths[i] = 8;
+  for (; i < 256; ++i) lengths[i] = 9;
+  for (; i < 280; ++i) lengths[i] = 7;
+  for (; i < 288; ++i) lengths[i] = 8;
+  FixedLiteralBits = FixedLiteralWidth;
+  BuildHuffmanTable(lengths, 288, 257, LengthBase, LengthExtra, &FixedLiteralRoot, &FixedLiteralChain,
+                    &FixedLiteralBits);
+  for (i = 0; i < 30; ++i) lengths[i] = 5;
+  FixedDistanceBits = FixedDistanceWidth;
+  BuildHuffmanTable(lengths, 30, 0, DistanceBase, DistanceExtra, &FixedDistanceRoot, &FixedDistanceChain,
+                    &FixedDistanceBits);
+}
+
+void FreeFixedTables() {
+  FreeHuffmanTable(FixedLiteralChain);
+  FreeHuffmanTable(FixedDistanceChain);
+  FixedLiteralChain = FixedLiteralRoot = nullptr;
+  FixedDistanceChain = FixedDistanceRoot = nullptr;
+}
+
+void Inflate(const std::uint8_t* source, std::int32_t sourceSize) {
+  InPos = 0;
+  InSize = 0;
+  WindowPos = 0;
+  BitCount = 0;
+  BitBuffer = 0;
+  SourceIsMemory = source != nullptr && sourceSize > 0;
+  Window = static_cast<std::uint8_t*>(AllocateBlock(WindowSize));
+  if (SourceIsMemory) {
+    InBuffer = const_cast<std::uint8_t*>(source);
+    InSize = static_cast<std::uint32_t>(sourceSize);
+  } else {
+    InBuffer = static_cast<std::uint8_t*>(AllocateBlock(InBufferSize));
+  }
+  if (Window != nullptr && InBuffer != nullptr) {
+    // After a failed block the window is not flushed: the caller's CRC comparison reports the
+    // stream, and nothing of a damaged block reaches the output.
+    bool last = false;
+    bool ok = true;
+    while (ok && !last) ok = InflateBlock(&last);
+    if (ok && WindowPos > 0) FlushWindow(WindowPos);
+  }
+  if (!SourceIsMemory) FreeBlock(InBuffer);
+  FreeBlock(Window);
+  InBuffer = nullptr;
+  Window = nullptr;
+}

@@ -1,0 +1,28 @@
+#include "startup/file_access.h"
+
+#include <cstring>
+
+#include "strings/FWSFXStrings19.h"
+#include "strings/message_ids.h"
+
+void ReadArchiveExact(void* buffer, std::int32_t count) {
+  if (ReadArchive(buffer, count) != count) FatalError(MsgArchiveCorrupted);
+}
+
+void WriteOutput(FileHandle handle, const void* buffer, std::uint32_t count, const char* name) {
+  if (count > UncompressedLeft) FatalError(MsgCannotWrite, name);
+  if (handle == InvalidFile && MemoryOutput != nullptr) {
+    std::memcpy(MemoryOutput, buffer, count);
+    MemoryOutput += count;
+  } else if (!WriteFileAll(handle, buffer, count)) {
+    FatalError(MsgCannotWrite, name);
+  }
+  UncompressedLeft -= count;
+}
+
+bool CloseHandleChecked(FileHandle& handle) {
+  bool closed = true;
+  if (handle != 0 && handle != InvalidFile) closed = CloseFileHandle(handle);
+  handle = InvalidFile;
+  return closed;
+}

@@ -1,0 +1,19 @@
+// File access of the driver: every unit reads the archive and writes its output through these.
+#pragma once
+
+#include <cstdint>
+
+#include "startup/os_access.h"
+
+// Reads exactly count bytes from ArchiveHandle or ends the program with message 9.
+void ReadArchiveExact(void* buffer, std::int32_t count);
+
+// Writes count bytes to the file, or copies them to MemoryOutput when the handle is invalid and
+// MemoryOutput is set, and takes them from UncompressedLeft. A write beyond UncompressedLeft or
+// one the file does not take whole ends the program with message 11 and the name. Returns only
+// on success; RunningCrc is left to the caller.
+void WriteOutput(FileHandle handle, const void* buffer, std::uint32_t count, const char* name);
+
+// Closes the handle when it is neither 0 nor invalid and reports whether that worked (true for
+// no handle at all); the handle is invalid afterwards in both cases.
+bool CloseHandleChecked(FileHandle& handle);

@@ -1,0 +1,49 @@
+#include <windows.h>
+
+#include "startup/os_access.h"
+
+namespace {
+HANDLE AsHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+}  // namespace
+
+std::int64_t SeekArchive(SeekFrom method, std::int64_t distance) {
+  LONG high = static_cast<LONG>(distance >> 32);
+  const DWORD low = SetFilePointer(AsHandle(ArchiveHandle), static_cast<LONG>(distance), &high,
+                                   static_cast<DWORD>(method));
+  if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return -1;
+  return (static_cast<std::int64_t>(high) << 32) | low;
+}
+
+std::int32_t ReadArchive(void* buffer, std::int32_t count) {
+  DWORD got = 0;
+  if (count <= 0 || !ReadFile(AsHandle(ArchiveHandle), buffer, static_cast<DWORD>(count), &got,
+                              nullptr))
+    return 0;
+  return static_cast<std::int32_t>(got);
+}
+
+std::int64_t ArchiveFileSize() {
+  DWORD high = 0;
+  const DWORD low = GetFileSize(AsHandle(ArchiveHandle), &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return -1;
+  return (static_cast<std::int64_t>(high) << 32) | low;
+}
+
+bool WriteFileAll(FileHandle handle, const void* buffer, std::uint32_t count) {
+  DWORD put = 0;
+  return WriteFile(AsHandle(handle), buffer, count, &put, nullptr) && put == count;
+}
+
+bool CloseFileHandle(FileHandle handle) { return CloseHandle(AsHandle(handle)) != 0; }
+
+void* AllocateBlock(std::size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
+
+void FreeBlock(void* block) {
+  if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
+}
+
+int SystemMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style) {
+  return MessageBoxA(static_cast<HWND>(owner), text, caption, style);
+}
+
+void TerminateProgram(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }

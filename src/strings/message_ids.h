@@ -1,0 +1,10 @@
+// Numbers of the catalogue messages that the program shows by name.
+#pragma once
+
+enum MessageId : unsigned {
+  MsgCannotClose = 3,          // "Cannot close ><"
+  MsgErrorReadingArchive = 5,  // "Error reading archive ><"
+  MsgArchiveCorrupted = 9,     // "Archive corrupted, please try to download this file again."
+  MsgCannotWrite = 11,         // "Cannot write to ><"
+  MsgErrorCaption = 28,        // "Error..."
+};
