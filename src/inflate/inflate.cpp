@@ -68,7 +68,6 @@ int FixedDistanceBits;
 // hold a whole length and distance with their extra bits after one load on 64-bit machines.
 using BitWord = std::uintptr_t;
 constexpr unsigned WordBits = sizeof(BitWord) * 8;
-constexpr unsigned FastInputMargin = sizeof(BitWord);
 
 inline BitWord LowBits(BitWord value, unsigned n) { return value & ((BitWord(1) << n) - 1); }
 
@@ -218,11 +217,27 @@ inline unsigned CopyMatch(unsigned pos, unsigned d, unsigned length) {
 
 enum class CodesResult { EndOfBlock, Failed, Careful };
 
+constexpr unsigned FastInputMargin = 2 * sizeof(BitWord);  // two word loads per round
+constexpr unsigned FastLiterals = 3;                      // literals decoded after one load
+constexpr unsigned FastWindowLimit = WindowSize - MaxMatch - FastLiterals;
+
+// Copies n bytes between ranges that do not overlap, in chunks and without touching a byte
+// outside the target: the window ahead of the target still holds history.
+inline void CopyApart(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
+  if (n >= 16) {
+    unsigned i = 0;
+    for (; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else {
+    MoveBytes(to, from, n);
+  }
+}
+
 // The fast loop. Entry assumptions: at least FastInputMargin bytes between s.In and s.End, the
-// window position at most WindowSize - MaxMatch, bits above s.Count zero. It decodes symbols
-// while both margins hold. On return the bits it holds beyond whole bytes it has not used are
-// handed back to the input, so s is again in the careful reader's form; Careful means that a
-// margin no longer holds and the careful loop goes on.
+// window position at most FastWindowLimit, bits above s.Count zero. It decodes symbols while
+// both margins hold; each round loads the input at most twice. On return the whole bytes it
+// holds beyond its needs are handed back to the input, so s is again in the careful reader's
+// form; Careful means that a margin no longer holds and the careful loop goes on.
 CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,
                        unsigned dbits) {
   BitWord bits = s.Bits;
@@ -230,8 +245,6 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
   const std::uint8_t* in = s.In;
   const std::uint8_t* const inLimit = s.End - FastInputMargin;
   unsigned pos = s.Pos;
-  const BitWord lmask = (BitWord(1) << lbits) - 1;
-  const BitWord dmask = (BitWord(1) << dbits) - 1;
   std::uint8_t* const w = Window;
   CodesResult result = CodesResult::Careful;
 
@@ -241,18 +254,38 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     in += (WordBits - 1 - count) >> 3;
     count |= WordBits - 8;
   };
+  auto consume = [&](unsigned n) {
+    bits >>= n;
+    count -= n;
+  };
 
-  while (in <= inLimit && pos <= WindowSize - MaxMatch) {
+  while (in <= inLimit && pos <= FastWindowLimit) {
     refill();
-    const HuffEntry* e = lroot + (bits & lmask);
+    const HuffEntry* e = lroot + LowBits(bits, lbits);
+    if (e->Extra == HuffLiteral) {
+      // Up to three literals from one 64-bit load: each lookup needs at most 16 bits.
+      consume(e->Bits);
+      w[pos++] = static_cast<std::uint8_t>(e->Value);
+      if constexpr (WordBits < 64) continue;  // one lookup per load there
+      e = lroot + LowBits(bits, lbits);
+      if (e->Extra == HuffLiteral) {
+        consume(e->Bits);
+        w[pos++] = static_cast<std::uint8_t>(e->Value);
+        e = lroot + LowBits(bits, lbits);
+        if (e->Extra == HuffLiteral) {
+          consume(e->Bits);
+          w[pos++] = static_cast<std::uint8_t>(e->Value);
+          continue;
+        }
+      }
+      refill();
+    }
     while (e->Extra > HuffLiteral) {
       if (e->Extra == HuffInvalid) goto failed;
-      bits >>= e->Bits;
-      count -= e->Bits;
+      consume(e->Bits);
       e = e->Next + LowBits(bits, e->Extra - 16u);
     }
-    bits >>= e->Bits;
-    count -= e->Bits;
+    consume(e->Bits);
     if (e->Extra == HuffLiteral) {
       w[pos++] = static_cast<std::uint8_t>(e->Value);
       continue;
@@ -261,27 +294,40 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
       result = CodesResult::EndOfBlock;
       break;
     }
-    // A length, then its distance.
+    // A length, then its distance; on 32-bit machines the buffer is topped up between the parts.
     if constexpr (WordBits < 64) refill();
-    unsigned length = e->Value + static_cast<unsigned>(LowBits(bits, e->Extra));
-    bits >>= e->Extra;
-    count -= e->Extra;
+    const unsigned length = e->Value + static_cast<unsigned>(LowBits(bits, e->Extra));
+    consume(e->Extra);
     if (droot == nullptr) goto failed;
     if constexpr (WordBits < 64) refill();
-    e = droot + (bits & dmask);
+    e = droot + LowBits(bits, dbits);
     while (e->Extra > HuffLiteral) {
       if (e->Extra == HuffInvalid) goto failed;
-      bits >>= e->Bits;
-      count -= e->Bits;
+      consume(e->Bits);
       e = e->Next + LowBits(bits, e->Extra - 16u);
     }
-    bits >>= e->Bits;
-    count -= e->Bits;
+    consume(e->Bits);
     if constexpr (WordBits < 64) refill();
-    const unsigned d = (pos - e->Value - static_cast<unsigned>(LowBits(bits, e->Extra))) & 0xFFFF;
-    bits >>= e->Extra;
-    count -= e->Extra;
-    pos = CopyMatch(pos, d, length);
+    const unsigned d = (pos - e->Value - static_cast<unsigned>(LowBits(bits, e->Extra))) & (WindowSize - 1);
+    consume(e->Extra);
+
+    if (d + length > WindowSize) {  // the source runs over the end of the window
+      pos = CopyMatch(pos, d, length);
+      continue;
+    }
+    const int gap = static_cast<int>(pos) - static_cast<int>(d);
+    if (gap >= static_cast<int>(length) || -gap >= static_cast<int>(length)) {
+      CopyApart(w + pos, w + d, length);
+    } else if (gap == 1) {
+      std::memset(w + pos, w[d], length);
+    } else if (gap >= 8) {  // overlapping: each chunk reads bytes already written
+      unsigned i = 0;
+      for (; i + 8 < length; i += 8) std::memcpy(w + pos + i, w + d + i, 8);
+      std::memcpy(w + pos + length - 8, w + d + length - 8, 8);
+    } else {
+      for (unsigned i = 0; i < length; ++i) w[pos + i] = w[d + i];
+    }
+    pos += length;
   }
   goto done;
 failed:
@@ -305,7 +351,7 @@ bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int
   if (lroot == nullptr) return false;
   BlockState s = LoadState();
   for (;;) {
-    if (s.End - s.In >= static_cast<std::ptrdiff_t>(FastInputMargin) && s.Pos <= WindowSize - MaxMatch) {
+    if (s.End - s.In >= static_cast<std::ptrdiff_t>(FastInputMargin) && s.Pos <= FastWindowLimit) {
       const CodesResult r = DecodeFast(s, lroot, static_cast<unsigned>(lbits), droot, static_cast<unsigned>(dbits));
       if (r == CodesResult::Failed) return false;
       if (r == CodesResult::EndOfBlock) break;

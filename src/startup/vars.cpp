@@ -14,6 +14,23 @@ std::uint64_t UncompressedLeft = 0;
 
 ArchiveEntry CurrentEntry = {};
 
+void* ModuleInstance = nullptr;
+void* SystemImageList = nullptr;
+WindowHandle MainDialogWindow = nullptr;
+SfxHeader Header = {};
+std::uint32_t ArchiveStart = 0;
+std::int32_t SpanMode = 0;
+std::string Caption;
+std::string DestinationSpec;
+std::string RunCommand;
+std::string DestinationFallback;
+std::string StartMessage;
+std::string DestinationFolder;
+bool VolatileCreated = false;
+std::string VolatileFolder;
+std::string VolatileName;
+std::int32_t ChosenLanguage = 0;
+
 void ResetSharedState() {
   ArchiveHandle = InvalidFile;
   OutputHandle = InvalidFile;
@@ -23,6 +40,21 @@ void ResetSharedState() {
   CompressedLeft = 0;
   UncompressedLeft = 0;
   CurrentEntry = ArchiveEntry{};
+  SystemImageList = nullptr;
+  MainDialogWindow = nullptr;
+  Header = SfxHeader{};
+  ArchiveStart = 0;
+  SpanMode = 0;
+  Caption.clear();
+  DestinationSpec.clear();
+  RunCommand.clear();
+  DestinationFallback.clear();
+  StartMessage.clear();
+  DestinationFolder.clear();
+  VolatileCreated = false;
+  VolatileFolder.clear();
+  VolatileName.clear();
+  ChosenLanguage = 0;
   RunningCrc = 0;
   CryptKeys[0] = CryptKeys[1] = CryptKeys[2] = 0;
   Password.clear();
