@@ -437,6 +437,16 @@ bool InflateStored() {
   return true;
 }
 
+// Owns the tables of one code for as long as a block uses them, however the block ends: also
+// when the output bound ends the program from inside the block.
+struct OwnedChain {
+  HuffEntry* Head = nullptr;
+  OwnedChain() = default;
+  OwnedChain(const OwnedChain&) = delete;
+  OwnedChain& operator=(const OwnedChain&) = delete;
+  ~OwnedChain() { FreeHuffmanTable(Head); }
+};
+
 bool InflateDynamic() {
   BlockState s = LoadState();
   NeedBits(s, 5);
@@ -456,14 +466,11 @@ bool InflateDynamic() {
     DumpBits(s, 3);
   }
 
+  OwnedChain lengthCode;
   HuffEntry* root;
-  HuffEntry* chain;
   int bl = CodeLengthWidth;
-  int status = BuildHuffmanTable(lengths, 19, 19, nullptr, nullptr, &root, &chain, &bl);
-  if (status != 0 || root == nullptr) {
-    FreeHuffmanTable(chain);
-    return false;
-  }
+  int status = BuildHuffmanTable(lengths, 19, 19, nullptr, nullptr, &root, &lengthCode.Head, &bl);
+  if (status != 0 || root == nullptr) return false;
 
   const unsigned total = nl + nd;
   unsigned count = 0;
@@ -472,10 +479,7 @@ bool InflateDynamic() {
     NeedBits(s, static_cast<unsigned>(bl));
     const HuffEntry* e = root + LowBits(s.Bits, static_cast<unsigned>(bl));
     DumpBits(s, e->Bits);
-    if (e->Extra == HuffInvalid) {
-      FreeHuffmanTable(chain);
-      return false;
-    }
+    if (e->Extra == HuffInvalid) return false;
     const unsigned symbol = e->Value;
     unsigned repeat;
     unsigned value;
@@ -500,36 +504,22 @@ bool InflateDynamic() {
       DumpBits(s, 7);
       value = previous = 0;
     }
-    if (count + repeat > total) {
-      FreeHuffmanTable(chain);
-      return false;
-    }
+    if (count + repeat > total) return false;
     while (repeat-- != 0) lengths[count++] = static_cast<std::uint8_t>(value);
   }
-  FreeHuffmanTable(chain);
   StoreState(s);
 
+  OwnedChain literalCode;
   HuffEntry* lroot;
-  HuffEntry* lchain;
   int lbits = DynamicLiteralWidth;
-  status = BuildHuffmanTable(lengths, nl, 257, LengthBase, LengthExtra, &lroot, &lchain, &lbits);
-  if (status != 0) {
-    FreeHuffmanTable(lchain);
-    return false;
-  }
+  status = BuildHuffmanTable(lengths, nl, 257, LengthBase, LengthExtra, &lroot, &literalCode.Head, &lbits);
+  if (status != 0) return false;
+  OwnedChain distanceCode;
   HuffEntry* droot;
-  HuffEntry* dchain;
   int dbits = DynamicDistanceWidth;
-  status = BuildHuffmanTable(lengths + nl, nd, 0, DistanceBase, DistanceExtra, &droot, &dchain, &dbits);
-  if (status > 1) {
-    FreeHuffmanTable(dchain);
-    FreeHuffmanTable(lchain);
-    return false;
-  }
-  const bool ok = InflateCodes(lroot, lbits, droot, dbits);
-  FreeHuffmanTable(lchain);
-  FreeHuffmanTable(dchain);
-  return ok;
+  status = BuildHuffmanTable(lengths + nl, nd, 0, DistanceBase, DistanceExtra, &droot, &distanceCode.Head, &dbits);
+  if (status > 1) return false;
+  return InflateCodes(lroot, lbits, droot, dbits);
 }
 
 // Decodes one block; false when it failed. *last tells whether it was the last block.
@@ -575,6 +565,22 @@ void FreeFixedTables() {
   FixedDistanceChain = FixedDistanceRoot = nullptr;
 }
 
+namespace {
+// Releases the window and the input buffer of the current stream however Inflate ends.
+struct StreamBuffers {
+  StreamBuffers() = default;
+  StreamBuffers(const StreamBuffers&) = delete;
+  StreamBuffers& operator=(const StreamBuffers&) = delete;
+  ~StreamBuffers() {
+    if (!SourceIsMemory) FreeBlock(InBuffer);
+    FreeBlock(Window);
+    InBuffer = nullptr;
+    Window = nullptr;
+  }
+};
+
+}  // namespace
+
 void Inflate(const std::uint8_t* source, std::int32_t sourceSize) {
   InPos = 0;
   InSize = 0;
@@ -582,6 +588,7 @@ void Inflate(const std::uint8_t* source, std::int32_t sourceSize) {
   BitCount = 0;
   BitBuffer = 0;
   SourceIsMemory = source != nullptr && sourceSize > 0;
+  const StreamBuffers buffers;
   Window = static_cast<std::uint8_t*>(AllocateBlock(WindowSize));
   if (SourceIsMemory) {
     InBuffer = const_cast<std::uint8_t*>(source);
@@ -589,16 +596,11 @@ void Inflate(const std::uint8_t* source, std::int32_t sourceSize) {
   } else {
     InBuffer = static_cast<std::uint8_t*>(AllocateBlock(InBufferSize));
   }
-  if (Window != nullptr && InBuffer != nullptr) {
-    // After a failed block the window is not flushed: the caller's CRC comparison reports the
-    // stream, and nothing of a damaged block reaches the output.
-    bool last = false;
-    bool ok = true;
-    while (ok && !last) ok = InflateBlock(&last);
-    if (ok && WindowPos > 0) FlushWindow(WindowPos);
-  }
-  if (!SourceIsMemory) FreeBlock(InBuffer);
-  FreeBlock(Window);
-  InBuffer = nullptr;
-  Window = nullptr;
+  if (Window == nullptr || InBuffer == nullptr) return;
+  // After a failed block the window is not flushed: the caller's CRC comparison reports the
+  // stream, and nothing of a damaged block reaches the output.
+  bool last = false;
+  bool ok = true;
+  while (ok && !last) ok = InflateBlock(&last);
+  if (ok && WindowPos > 0) FlushWindow(WindowPos);
 }

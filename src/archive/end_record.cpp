@@ -1,0 +1,133 @@
+#include <cstring>
+
+#include "archive/archive_location.h"
+#include "archive/zip_signatures.h"
+#include "startup/file_access.h"
+#include "strings/FWSFXStrings19.h"
+#include "strings/message_ids.h"
+
+std::int64_t ArchiveBase = 0;
+
+namespace {
+// The size of the open file; combined files of 4 GiB or more are refused as damaged.
+std::uint32_t ArchiveSize32() {
+  const std::int64_t size = ArchiveFileSize();
+  if (size < 0 || size > static_cast<std::int64_t>(0xFFFFFFFFu)) FatalError(MsgArchiveCorrupted);
+  return static_cast<std::uint32_t>(size);
+}
+
+std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+[[noreturn]] void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
+}  // namespace
+
+std::uint32_t FindEndRecord() {
+  const std::uint32_t size = ArchiveSize32();
+  std::uint32_t n = size >= ArchiveStart ? size - ArchiveStart : 0;
+  if (n > LongestEndRecord) n = LongestEndRecord;
+  if (n < 23) FatalError(MsgArchiveCorrupted);
+
+  std::uint8_t* tail = static_cast<std::uint8_t*>(AllocateBlock(n));
+  if (tail == nullptr) FatalText("no memory");
+  const std::int64_t back = SeekArchive(SeekFrom::Current, 0);
+  const std::uint32_t tailStart = size - n;
+  SeekArchive(SeekFrom::Begin, tailStart);
+  const std::int32_t got = ReadArchive(tail, static_cast<std::int32_t>(n));
+  SeekArchive(SeekFrom::Begin, back);
+  if (got != static_cast<std::int32_t>(n)) {
+    FreeBlock(tail);
+    FatalError(MsgArchiveCorrupted);
+  }
+
+  const std::uint32_t fileSize = ArchiveSize32();
+  std::int64_t found = -1;
+  for (std::uint32_t i = 0; i + 22 <= n; ++i) {
+    if (ReadU32(tail + i) == EndRecordSignature &&
+        static_cast<std::uint64_t>(tailStart) + i + 22 + ReadU16(tail + i + 20) == fileSize) {
+      found = tailStart + i;
+      break;
+    }
+  }
+  FreeBlock(tail);
+  if (found < 0) FatalError(MsgArchiveCorrupted);
+  return static_cast<std::uint32_t>(found);
+}
+
+bool NeedsZip64(const EndRecord& end) {
+  return end.ThisDisk == AllOnes16 || end.DirectoryDisk == AllOnes16 ||
+         end.EntriesOnDisk == AllOnes16 || end.TotalEntries == AllOnes16 ||
+         end.DirectorySize == AllOnes32 || end.DirectoryOffset == AllOnes32;
+}
+
+bool FetchZip64EndRecord(std::uint32_t endPosition, Zip64EndRecord& record,
+                         std::int64_t* zip64Position) {
+  if (endPosition < sizeof(Zip64Locator)) return false;
+  Zip64Locator locator;
+  SeekArchive(SeekFrom::Begin, endPosition - sizeof(Zip64Locator));
+  if (ReadArchive(&locator, sizeof locator) != static_cast<std::int32_t>(sizeof locator))
+    FatalReadingArchive();
+  if (locator.Signature != Zip64LocatorSignature) return false;
+  if (locator.Zip64EndOffset > static_cast<std::uint64_t>(INT64_MAX)) FatalReadingArchive();
+  const std::int64_t at =
+      SeekArchive(SeekFrom::Begin, static_cast<std::int64_t>(locator.Zip64EndOffset));
+  if (at < 0) FatalReadingArchive();
+  if (ReadArchive(&record, sizeof record) != static_cast<std::int32_t>(sizeof record) ||
+      record.Signature != Zip64EndRecordSignature)
+    FatalReadingArchive();
+  *zip64Position = at;
+  return true;
+}
+
+void LocateCentralDirectory(EndRecord& end, std::uint32_t& entryCount) {
+  const std::uint32_t endPosition = FindEndRecord();
+  SeekArchive(SeekFrom::Begin, endPosition);
+  ReadArchiveExact(&end, sizeof end);
+
+  Zip64EndRecord zip64 = {};
+  std::int64_t zip64Position = 0;
+  const bool haveZip64 = NeedsZip64(end) && FetchZip64EndRecord(endPosition, zip64, &zip64Position);
+
+  std::uint64_t size = end.DirectorySize;
+  std::uint64_t offset = end.DirectoryOffset;
+  std::uint64_t count = end.TotalEntries;
+  if (haveZip64) {
+    if (end.DirectorySize == AllOnes32) size = zip64.DirectorySize;
+    if (end.DirectoryOffset == AllOnes32) offset = zip64.DirectoryOffset;
+    if (end.TotalEntries == AllOnes16) count = zip64.TotalEntries;
+  }
+  entryCount = static_cast<std::uint32_t>(count);
+
+  // The directory ends where the zip64 end record (or the end record) begins.
+  const std::int64_t directoryEnd = haveZip64 ? zip64Position : endPosition;
+  ArchiveBase = static_cast<std::int64_t>(endPosition - size - offset);
+  if (haveZip64) ArchiveBase -= static_cast<std::int64_t>(zip64.RecordSize + 12 + sizeof(Zip64Locator));
+  if (SeekArchive(SeekFrom::Begin, directoryEnd - static_cast<std::int64_t>(size)) < 0)
+    FatalError(MsgArchiveCorrupted);
+}
+
+bool FindExtraBlock(const std::uint8_t*& cursor, std::int32_t& remaining, std::uint16_t tag) {
+  while (remaining > 6) {
+    const std::uint16_t blockTag = ReadU16(cursor);
+    const std::uint16_t blockSize = ReadU16(cursor + 2);
+    remaining -= 4;
+    if (blockTag == tag) {
+      if (blockSize <= remaining) {
+        cursor += 4;
+        remaining = blockSize;
+        return true;
+      }
+      remaining = -1;
+      return false;
+    }
+    remaining -= blockSize;
+    cursor += blockSize + 4;
+  }
+  remaining = 0;
+  return false;
+}

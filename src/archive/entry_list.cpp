@@ -1,0 +1,164 @@
+#include "archive/entry_list.h"
+
+#include <cstring>
+
+#include "archive/archive_location.h"
+#include "extract/crc32.h"
+#include "startup/file_access.h"
+#include "strings/FWSFXStrings19.h"
+#include "strings/message_ids.h"
+
+ArchiveEntry* Entries = nullptr;
+std::int32_t EntryCount = 0;
+std::uint8_t* ScratchBuffer = nullptr;
+std::int32_t ScratchSize = 0;
+
+namespace {
+constexpr unsigned CodePageUtf8 = 65001;
+constexpr unsigned CodePageOem = 1;  // CP_OEMCP
+
+std::uint64_t ReadU64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+[[noreturn]] void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
+
+// Takes a zip64 replacement of width bytes from the block, or ends the program.
+std::uint64_t TakeZip64Value(const std::uint8_t*& cursor, std::int32_t& remaining, int width) {
+  if (remaining < width) FatalReadingArchive();
+  const std::uint64_t value = width == 8 ? ReadU64(cursor) : ReadU32(cursor);
+  cursor += width;
+  remaining -= width;
+  return value;
+}
+
+void TakeNtfsTimes(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t length) {
+  const std::uint8_t* cursor = extra;
+  std::int32_t remaining = length;
+  if (!FindExtraBlock(cursor, remaining, NtfsExtraTag) || remaining < 32) return;
+  cursor += 4;  // reserved
+  remaining -= 4;
+  if (!FindExtraBlock(cursor, remaining, 0x0001) || remaining < 24) return;
+  entry.NtfsModified = ReadU64(cursor);
+  entry.NtfsAccessed = ReadU64(cursor + 8);
+  entry.NtfsCreated = ReadU64(cursor + 16);
+}
+}  // namespace
+
+std::uint8_t* GrowScratch(std::int32_t n) {
+  if (ScratchBuffer != nullptr && ScratchSize > 0 && n <= ScratchSize) return ScratchBuffer;
+  FreeBlock(ScratchBuffer);
+  ScratchBuffer = nullptr;
+  ScratchSize = 0;
+  if (n <= 0) return nullptr;
+  const std::int32_t size = (n | 1023) + 1;
+  ScratchBuffer = static_cast<std::uint8_t*>(AllocateBlock(static_cast<std::size_t>(size)));
+  if (ScratchBuffer == nullptr) FatalText("no memory");
+  ScratchSize = size;
+  return ScratchBuffer;
+}
+
+std::int32_t AppendEntry(const ArchiveEntry& record) {
+  if (EntryCount % 64 == 0) {
+    const std::size_t room = static_cast<std::size_t>(EntryCount) + 64;
+    ArchiveEntry* grown = static_cast<ArchiveEntry*>(AllocateBlock(room * sizeof(ArchiveEntry)));
+    if (grown == nullptr) FatalText("no memory");
+    if (EntryCount > 0) std::memcpy(grown, Entries, EntryCount * sizeof(ArchiveEntry));
+    FreeBlock(Entries);
+    Entries = grown;
+  }
+  Entries[EntryCount] = record;
+  return EntryCount++;
+}
+
+void ReleaseEntryList() {
+  FreeBlock(Entries);
+  Entries = nullptr;
+  EntryCount = 0;
+  FreeBlock(ScratchBuffer);
+  ScratchBuffer = nullptr;
+  ScratchSize = 0;
+}
+
+void CopyCentralHeader(const CentralFileHeader& header, ArchiveEntry& entry) {
+  entry.Signature = header.Signature;
+  entry.VersionMadeBy = header.VersionMadeBy;
+  entry.VersionNeeded = header.VersionNeeded;
+  entry.Flags = header.Flags;
+  entry.Method = header.Method;
+  entry.DosTime = header.DosTime;
+  entry.DosDate = header.DosDate;
+  entry.Crc32 = header.Crc32;
+  entry.CompressedSize = header.CompressedSize;
+  entry.UncompressedSize = header.UncompressedSize;
+  entry.NameLength = header.NameLength;
+  entry.ExtraLength = header.ExtraLength;
+  entry.CommentLength = header.CommentLength;
+  entry.DiskNumberStart = header.DiskNumberStart;
+  entry.InternalAttributes = header.InternalAttributes;
+  entry.ExternalAttributes = header.ExternalAttributes;
+  entry.LocalHeaderOffset = header.LocalHeaderOffset;
+  entry.NtfsModified = entry.NtfsAccessed = entry.NtfsCreated = 0;
+
+  const std::int32_t length =
+      header.ExtraLength < ExtraFieldReadLimit ? header.ExtraLength : ExtraFieldReadLimit;
+  if (length > 0) TakeNtfsTimes(entry, ScratchBuffer, length);
+
+  // A header that defers a value to the zip64 block without having one is damaged, also when
+  // it has no extra field at all.
+  const bool marked = header.UncompressedSize == AllOnes32 || header.CompressedSize == AllOnes32 ||
+                      header.LocalHeaderOffset == AllOnes32 || header.DiskNumberStart == AllOnes16;
+  if (header.VersionNeeded < 45 || !marked) return;
+  const std::uint8_t* cursor = ScratchBuffer;
+  std::int32_t remaining = length;
+  if (!FindExtraBlock(cursor, remaining, Zip64ExtraTag)) FatalReadingArchive();
+  if (header.UncompressedSize == AllOnes32)
+    entry.UncompressedSize = TakeZip64Value(cursor, remaining, 8);
+  if (header.CompressedSize == AllOnes32)
+    entry.CompressedSize = TakeZip64Value(cursor, remaining, 8);
+  if (header.LocalHeaderOffset == AllOnes32)
+    entry.LocalHeaderOffset = TakeZip64Value(cursor, remaining, 8);
+  if (header.DiskNumberStart == AllOnes16)
+    entry.DiskNumberStart = static_cast<std::uint16_t>(TakeZip64Value(cursor, remaining, 4));
+}
+
+std::string EntryName(const ArchiveEntry& entry, const char* rawName, bool* valid) {
+  const char* source = rawName;
+  int length = entry.NameLength;
+  unsigned codePage = 0;
+
+  const std::uint8_t* cursor = ScratchBuffer;
+  std::int32_t remaining =
+      entry.ExtraLength < ExtraFieldReadLimit ? entry.ExtraLength : ExtraFieldReadLimit;
+  std::uint32_t nameCrc = 0xFFFFFFFF;
+  if (entry.ExtraLength > 0 && (entry.VersionMadeBy & 0xFF) >= 20 &&
+      FindExtraBlock(cursor, remaining, UnicodePathExtraTag) && remaining > 5 && cursor[0] == 1 &&
+      (UpdateCrc(rawName, entry.NameLength, nameCrc), (nameCrc ^ 0xFFFFFFFF) == ReadU32(cursor + 1))) {
+    source = reinterpret_cast<const char*>(cursor + 5);
+    length = remaining - 5;
+    codePage = CodePageUtf8;
+  } else if (entry.Flags & EntryUtf8Name) {
+    codePage = CodePageUtf8;
+  } else {
+    const unsigned host = entry.VersionMadeBy >> 8;
+    if (host == 0 || host == 6 || (host == 11 && (entry.VersionMadeBy & 0xFF) == 50))
+      codePage = CodePageOem;
+  }
+
+  bool lossy = false;
+  std::string name = ToAnsi(codePage, source, length, true, &lossy);
+  *valid = !lossy && !name.empty();
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+    if (c == '?') *valid = false;
+  }
+  return name;
+}

@@ -1,0 +1,95 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "archive/entry_list.h"
+#include "dialogs/file_list.h"
+#include "dialogs/file_list_win.h"
+#include "startup/path_helpers.h"
+#include "startup/sfx_header.h"
+#include "strings/FWSFXStrings19.h"
+
+namespace {
+HWND ListOf(HWND dialog) { return GetDlgItem(dialog, FileListId); }
+}  // namespace
+
+void AddListColumn(HWND dialog, int index, const std::string& text, int width, int format) {
+  LVCOLUMNA column = {};
+  column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+  column.fmt = format;
+  column.cx = width;
+  column.pszText = const_cast<char*>(text.c_str());
+  column.iSubItem = index;
+  SendMessageA(ListOf(dialog), LVM_INSERTCOLUMNA, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(&column));
+}
+
+void AddListItem(WindowHandle dialog, const std::string& name, const ArchiveEntry& record,
+                 bool isFolder) {
+  const std::string component = NameOfPath(isFolder ? StripTrailingBackslashes(name) : name);
+  SHFILEINFOA info = {};
+  SHGetFileInfoA(component.c_str(), isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL,
+                 &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON);
+  const std::int32_t index = AppendEntry(record);
+
+  HWND list = ListOf(static_cast<HWND>(dialog));
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
+  item.iItem = 0x7FFFFFFF;
+  item.pszText = const_cast<char*>(name.c_str());
+  item.iImage = info.iIcon;
+  item.lParam = index;
+  item.state = (Header.Options & OptionChooseFiles) ? LVIS_SELECTED : 0;
+  item.stateMask = LVIS_SELECTED;
+  const int position =
+      static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+
+  const std::string size = NumberText(0, record.UncompressedSize);
+  LVITEMA sizeItem = {};
+  sizeItem.mask = LVIF_TEXT;
+  sizeItem.iItem = position;
+  sizeItem.iSubItem = 1;
+  sizeItem.pszText = const_cast<char*>(size.c_str());
+  SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&sizeItem));
+}
+
+void GetItemEntry(HWND dialog, int index, ArchiveEntry& record, std::string& text) {
+  HWND list = ListOf(dialog);
+  LVITEMA item = {};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  record = Entries[item.lParam];
+
+  char buffer[521];
+  LVITEMA textItem = {};
+  textItem.iSubItem = 0;
+  textItem.pszText = buffer;
+  textItem.cchTextMax = sizeof buffer;
+  const LRESULT length = SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(index),
+                                      reinterpret_cast<LPARAM>(&textItem));
+  text.assign(buffer, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+namespace {
+void SetSelection(HWND dialog, int index, UINT state) {
+  LVITEMA item = {};
+  item.state = state;
+  item.stateMask = LVIS_SELECTED;
+  SendMessageA(ListOf(dialog), LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(&item));
+}
+}  // namespace
+
+void DeselectItem(HWND dialog, int index) { SetSelection(dialog, index, 0); }
+
+void SelectAllItems(HWND dialog) { SetSelection(dialog, -1, LVIS_SELECTED); }
+
+void ShowFirstSelected(HWND list) {
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    if (SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) & LVIS_SELECTED) {
+      SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), FALSE);
+      return;
+    }
+  }
+}

@@ -1,0 +1,22 @@
+// The Win32 side of the file list view: columns, reading items back, selection.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "archive/archive_entry.h"
+
+constexpr int FileListId = 401;  // the list view of the main dialog
+
+// Inserts a column into the list at index (its sub-item is the index).
+void AddListColumn(HWND dialog, int index, const std::string& text, int width, int format);
+
+// The record of the item (a copy of Entries[data]) and its text, at most 520 characters.
+void GetItemEntry(HWND dialog, int index, ArchiveEntry& record, std::string& text);
+
+void DeselectItem(HWND dialog, int index);
+void SelectAllItems(HWND dialog);
+
+// Scrolls the first selected item of the list view into full view; nothing when none is.
+void ShowFirstSelected(HWND list);
