@@ -1,9 +1,12 @@
 # Native build: the core over the POSIX stand-in, unit tests, fuzzers, benchmarks, sfxpack.
 
-add_library(fwsfx_core STATIC ${FWSFX_CORE_SOURCES} src/host/os_access_host.cpp)
+add_library(fwsfx_core STATIC ${FWSFX_CORE_SOURCES} src/host/os_access_host.cpp
+            src/host/startup_host.cpp src/host/archive_host.cpp)
 target_include_directories(fwsfx_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 if(FWSFX_FUZZ)
+  # Coverage feedback from the core for libFuzzer; the fuzzers themselves link its runtime.
+  target_compile_options(fwsfx_core PRIVATE -fsanitize=fuzzer-no-link)
   add_subdirectory(fuzz)
   return()
 endif()
@@ -11,11 +14,14 @@ endif()
 find_package(GTest REQUIRED)
 find_package(ZLIB REQUIRED)
 
-add_executable(unit_tests ${FWSFX_PORTABLE_TESTS})
+add_executable(unit_tests ${FWSFX_PORTABLE_TESTS} ${FWSFX_HOST_TESTS} ${FWSFX_TEST_SUPPORT})
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/unit)
 target_link_libraries(unit_tests PRIVATE fwsfx_core GTest::gtest GTest::gtest_main ZLIB::ZLIB)
 add_test(NAME unit_tests COMMAND unit_tests --gtest_output=xml:${CMAKE_BINARY_DIR}/results/unit_tests.xml)
 set_tests_properties(unit_tests PROPERTIES ENVIRONMENT "FWSFX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+
+# sfxpack (build/host/tools/sfxpack/sfxpack) and its unit tests.
+add_subdirectory(tools/sfxpack)
 
 if(NOT FWSFX_SANITIZE AND EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
   add_subdirectory(bench)

@@ -7,12 +7,78 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 set(FWSFX_STATIC_LINK -static -static-libgcc -static-libstdc++)
 
+# Debian's mingw zlib (libz-mingw-w64-dev), linked statically: the reference for portable tests.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+
 # The core for the test executables, built with exceptions like the tests.
 add_library(fwsfx_core_tests STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_tests PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
-add_executable(unit_tests ${FWSFX_PORTABLE_TESTS} ${FWSFX_WINDOWS_TESTS})
+add_executable(unit_tests ${FWSFX_PORTABLE_TESTS} ${FWSFX_WINDOWS_TESTS} ${FWSFX_TEST_SUPPORT})
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/unit)
-target_link_libraries(unit_tests PRIVATE fwsfx_core_tests gtest gtest_main)
+target_link_libraries(unit_tests PRIVATE fwsfx_core_tests gtest gtest_main ZLIB::ZLIB)
 target_link_options(unit_tests PRIVATE ${FWSFX_STATIC_LINK})
-add_test(NAME unit_tests COMMAND unit_tests --gtest_output=xml:${CMAKE_BINARY_DIR}/results/unit_tests.xml)
+# Under Wine the drive Z: is the host's root folder; a path without a drive would be taken as one
+# on the current drive.
+add_test(NAME unit_tests COMMAND unit_tests --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/results/unit_tests.xml)
+set_tests_properties(unit_tests PROPERTIES ENVIRONMENT "FWSFX_SOURCE_DIR=Z:${CMAKE_SOURCE_DIR}")
+
+# sfxpack for the build machine, to pack the default texts into resource 128.
+include(ExternalProject)
+set(FWSFX_HOST_SFXPACK ${CMAKE_BINARY_DIR}/sfxpack-host/sfxpack)
+ExternalProject_Add(sfxpack_host
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools/sfxpack
+  BINARY_DIR ${CMAKE_BINARY_DIR}/sfxpack-host
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${FWSFX_HOST_SFXPACK})
+
+# The resources of the stub; the unit tests carry them too, to test the real templates and texts.
+set(FWSFX_RC ${CMAKE_SOURCE_DIR}/src/resources/FWSFX19.rc)
+set(FWSFX_DEFAULT_TEXTS ${CMAKE_BINARY_DIR}/resources/default_texts.bin)
+add_custom_command(OUTPUT ${FWSFX_DEFAULT_TEXTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
+  COMMAND ${FWSFX_HOST_SFXPACK} textblock ${CMAKE_SOURCE_DIR}/src/resources/texts/default.txt
+          -o ${FWSFX_DEFAULT_TEXTS}
+  DEPENDS sfxpack_host ${FWSFX_HOST_SFXPACK} ${CMAKE_SOURCE_DIR}/src/resources/texts/default.txt
+  COMMENT "Packing the default texts")
+set_source_files_properties(${FWSFX_RC} PROPERTIES OBJECT_DEPENDS
+  "${FWSFX_DEFAULT_TEXTS};${CMAKE_SOURCE_DIR}/src/resources/mnicon.ico;${CMAKE_SOURCE_DIR}/src/resources/FWSFX19.manifest")
+set(FWSFX_RC_INCLUDES ${CMAKE_BINARY_DIR}/resources ${CMAKE_SOURCE_DIR}/src/resources)
+target_sources(unit_tests PRIVATE ${FWSFX_RC})
+target_include_directories(unit_tests PRIVATE ${FWSFX_RC_INCLUDES})
+target_link_libraries(unit_tests PRIVATE comctl32)
+
+# The stub FWSFX19.exe: small and self-contained. No exceptions, RTTI or unwind tables; no C
+# run-time (its own entry point and the few routines of src/program/stub_runtime.cpp); unused
+# sections dropped; only system DLLs imported. Not -fdata-sections: with it this compiler puts
+# zero-filled globals (the CRC tables) into .data, stored in the file, instead of .bss.
+set(FWSFX_STUB_COMPILE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+    -fno-unwind-tables -ffunction-sections -fno-threadsafe-statics)
+add_library(fwsfx_core_stub STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
+target_include_directories(fwsfx_core_stub PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(fwsfx_core_stub PUBLIC ${FWSFX_STUB_COMPILE})
+
+# The memory routines must not be turned back into calls of themselves.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/program/stub_runtime.cpp PROPERTIES
+  COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
+add_library(fwsfx_stub_program OBJECT src/program/FWSFX19.cpp src/program/stub_runtime.cpp)
+target_link_libraries(fwsfx_stub_program PUBLIC fwsfx_core_stub)
+
+set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -Wl,-e,_ProgramEntry -Wl,--gc-sections)
+add_executable(FWSFX19 WIN32 ${FWSFX_RC})
+target_include_directories(FWSFX19 PRIVATE ${FWSFX_RC_INCLUDES})
+target_link_libraries(FWSFX19 PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
+target_link_options(FWSFX19 PRIVATE ${FWSFX_STUB_LINK} -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
+
+# Test-only: the stub without its default texts, for the "Missing resource!" path.
+add_executable(FWSFX19_nocatalogue WIN32 ${FWSFX_RC})
+target_compile_definitions(FWSFX19_nocatalogue PRIVATE FWSFX_WITHOUT_DEFAULT_TEXTS)
+target_include_directories(FWSFX19_nocatalogue PRIVATE ${FWSFX_RC_INCLUDES})
+target_link_libraries(FWSFX19_nocatalogue PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
+target_link_options(FWSFX19_nocatalogue PRIVATE ${FWSFX_STUB_LINK})
+
+# The end-to-end suite's Win32 test driver.
+add_subdirectory(tests/e2e/driver)

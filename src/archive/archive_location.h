@@ -18,18 +18,16 @@ constexpr std::uint32_t LongestEndRecord = 22 + 65535;
 // The file position is left as it was.
 std::uint32_t FindEndRecord();
 
-// Whether any field of the end record holds its all-ones marker.
-bool NeedsZip64(const EndRecord& end);
-
 // Reads the zip64 end record through the locator in front of the end record at endPosition.
 // False when there is no locator; fatal message 5 with ExePath when the locator points at no
 // zip64 end record. On success *zip64Position is where the record starts.
 bool FetchZip64EndRecord(std::uint32_t endPosition, Zip64EndRecord& record,
                          std::int64_t* zip64Position);
 
-// Runs the search, reads the zip64 values where the end record calls for them (without a
-// locator the end record's own values stand), sets ArchiveBase and leaves ArchiveHandle on the
-// first central file header. Returns the end record and the entry count.
+// Runs the search, reads the zip64 end record when a locator precedes the end record (its values
+// replace those the end record marks with all ones; without a locator the end record's own
+// values stand), sets ArchiveBase and leaves ArchiveHandle on the first central file header.
+// Returns the end record and the entry count.
 void LocateCentralDirectory(EndRecord& end, std::uint32_t& entryCount);
 
 // Searches an extra-field area for the block with the tag. On success cursor points at the

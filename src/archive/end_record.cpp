@@ -59,12 +59,6 @@ std::uint32_t FindEndRecord() {
   return static_cast<std::uint32_t>(found);
 }
 
-bool NeedsZip64(const EndRecord& end) {
-  return end.ThisDisk == AllOnes16 || end.DirectoryDisk == AllOnes16 ||
-         end.EntriesOnDisk == AllOnes16 || end.TotalEntries == AllOnes16 ||
-         end.DirectorySize == AllOnes32 || end.DirectoryOffset == AllOnes32;
-}
-
 bool FetchZip64EndRecord(std::uint32_t endPosition, Zip64EndRecord& record,
                          std::int64_t* zip64Position) {
   if (endPosition < sizeof(Zip64Locator)) return false;
@@ -89,9 +83,12 @@ void LocateCentralDirectory(EndRecord& end, std::uint32_t& entryCount) {
   SeekArchive(SeekFrom::Begin, endPosition);
   ReadArchiveExact(&end, sizeof end);
 
+  // The zip64 records are read whenever a locator stands in front of the end record, also when
+  // the end record holds no all-ones marker: some writers (Info-ZIP reading from a pipe) write
+  // both, and the directory then ends where the zip64 end record begins.
   Zip64EndRecord zip64 = {};
   std::int64_t zip64Position = 0;
-  const bool haveZip64 = NeedsZip64(end) && FetchZip64EndRecord(endPosition, zip64, &zip64Position);
+  const bool haveZip64 = FetchZip64EndRecord(endPosition, zip64, &zip64Position);
 
   std::uint64_t size = end.DirectorySize;
   std::uint64_t offset = end.DirectoryOffset;

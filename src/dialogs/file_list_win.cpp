@@ -4,12 +4,13 @@
 #include "archive/entry_list.h"
 #include "dialogs/file_list.h"
 #include "dialogs/file_list_win.h"
+#include "resources/dialog_ids.h"
 #include "startup/path_helpers.h"
 #include "startup/sfx_header.h"
 #include "strings/FWSFXStrings19.h"
 
 namespace {
-HWND ListOf(HWND dialog) { return GetDlgItem(dialog, FileListId); }
+HWND ListOf(HWND dialog) { return GetDlgItem(dialog, IDC_FILE_LIST); }
 }  // namespace
 
 void AddListColumn(HWND dialog, int index, const std::string& text, int width, int format) {

@@ -7,8 +7,6 @@
 
 #include "archive/archive_entry.h"
 
-constexpr int FileListId = 401;  // the list view of the main dialog
-
 // Inserts a column into the list at index (its sub-item is the index).
 void AddListColumn(HWND dialog, int index, const std::string& text, int width, int format);
 

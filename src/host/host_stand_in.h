@@ -23,6 +23,15 @@ struct ProgramEnded {
   int ExitCode;
 };
 
+// Items the file list was given, in order, and how often the volume set was prepared.
+struct ListedItem {
+  std::string Name;
+  int Index;  // into Entries
+  bool IsFolder;
+};
+extern std::vector<ListedItem> ListedItems;
+extern int VolumeSetPrepared;
+
 // Opens a file for reading (InvalidFile on failure), or creates it for writing.
 FileHandle OpenHostFile(const std::string& path);
 FileHandle CreateHostFile(const std::string& path);

@@ -24,6 +24,8 @@ FileHandle CreateHostFile(const std::string& path) {
 void ResetStandIn() {
   RecordedBoxes.clear();
   BoxAnswers.clear();
+  ListedItems.clear();
+  VolumeSetPrepared = 0;
 }
 
 std::int64_t SeekArchive(SeekFrom method, std::int64_t distance) {

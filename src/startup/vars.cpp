@@ -1,5 +1,7 @@
 #include "startup/FWSFXVars19.h"
 
+#include "archive/archive_location.h"
+#include "archive/entry_list.h"
 #include "extract/crc32.h"
 #include "extract/crypt.h"
 
@@ -40,6 +42,8 @@ void ResetSharedState() {
   CompressedLeft = 0;
   UncompressedLeft = 0;
   CurrentEntry = ArchiveEntry{};
+  ReleaseEntryList();
+  ArchiveBase = 0;
   SystemImageList = nullptr;
   MainDialogWindow = nullptr;
   Header = SfxHeader{};

@@ -26,7 +26,8 @@ constexpr unsigned BoxYesNo = 0x0004;
 constexpr unsigned BoxIconError = 0x0010;
 constexpr unsigned BoxIconExclamation = 0x0030;
 constexpr unsigned BoxTaskModal = 0x2000;
-constexpr int AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7;
+constexpr int AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerYes = 6, AnswerNo = 7,
+              AnswerClose = 8;
 
 // The text of id (low 8 bits) in the block, converted from UTF-8 to ANSI; empty when absent.
 std::string LookupString(const CatalogueBlock& block, unsigned id);

@@ -118,12 +118,20 @@ TEST_F(DirectoryTest, TooLittleBehindTheHeaderIsRefusedWithoutSearching) {
   EXPECT_EQ(LastBoxText(), Corrupted);
 }
 
+// Also without a marker in the end record (as Info-ZIP writes when it reads from a pipe): the
+// directory lies in front of the zip64 end record, not of the end record.
 TEST_F(DirectoryTest, Zip64EndRecordGivesTheCountAndShiftsTheBase) {
-  BuiltZip zip = TwoFiles();
-  zip.Zip64 = true;
-  ASSERT_EQ(Read(BuildZip(zip, StubAndHeader)), -1);
-  EXPECT_EQ(ListedItems.size(), 2u);
-  EXPECT_EQ(ArchiveBase, static_cast<std::int64_t>(StubAndHeader.size()));
+  for (bool marker : {true, false}) {
+    SCOPED_TRACE(marker ? "with marker" : "without marker");
+    BuiltZip zip = TwoFiles();
+    zip.Zip64 = true;
+    zip.Zip64Marker = marker;
+    ASSERT_EQ(Read(BuildZip(zip, StubAndHeader)), -1);
+    EXPECT_EQ(ListedItems.size(), 2u);
+    EXPECT_EQ(ArchiveBase, static_cast<std::int64_t>(StubAndHeader.size()));
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(DirectoryTest, LocatorPointingAtNoZip64RecordIsFatal) {

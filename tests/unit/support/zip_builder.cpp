@@ -45,7 +45,7 @@ Bytes BuildZip(const BuiltZip& zip, const Bytes& prefix, const std::string& trai
             LittleEndian(1, 4);
   }
   tail += LittleEndian(0x06054B50, 4) + LittleEndian(zip.ThisDisk, 2) + LittleEndian(0, 2) +
-          LittleEndian(count, 2) + LittleEndian(zip.Zip64 ? 0xFFFF : count, 2) +
+          LittleEndian(count, 2) + LittleEndian(zip.Zip64 && zip.Zip64Marker ? 0xFFFF : count, 2) +
           LittleEndian(directory.size(), 4) + LittleEndian(directoryOffset, 4) +
           LittleEndian(zip.Comment.size(), 2) + zip.Comment;
   Bytes out = prefix;

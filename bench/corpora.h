@@ -1,0 +1,20 @@
+// The data the decoders are timed on: each corpus as plain bytes and as one raw deflate stream
+// (zlib), generated from files of this machine on first use and cached as files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Corpus {
+  std::string Name;
+  Bytes Plain;
+  Bytes Packed;            // raw deflate (no zlib or gzip framing)
+  std::string PackedPath;  // the same stream as a file, for the decoder's archive-file source
+};
+
+// The corpora "text", "binary", "level9" and "incompressible", from the cache folder; those
+// missing there are built and written to it first. Ends the program on an I/O failure.
+std::vector<Corpus> LoadCorpora(const std::string& cacheDir);

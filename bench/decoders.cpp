@@ -1,0 +1,42 @@
+#include "decoders.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include "extract/crc32.h"
+#include "inflate/FWSFXInflate19.h"
+#include "startup/os_access.h"
+
+std::size_t InflateOurs(FileHandle file, const Corpus& c, std::uint8_t* out, std::uint32_t& crc) {
+  ArchiveHandle = file;
+  SeekArchive(SeekFrom::Begin, 0);
+  CompressedLeft = static_cast<std::int64_t>(c.Packed.size());
+  UncompressedLeft = c.Plain.size();
+  RunningCrc = 0xFFFFFFFF;
+  OutputHandle = InvalidFile;
+  MemoryOutput = out;
+  Inflate(nullptr, 0);
+  crc = RunningCrc ^ 0xFFFFFFFF;
+  return static_cast<std::size_t>(MemoryOutput - out);
+}
+
+std::size_t InflateZlib(const Corpus& c, std::uint8_t* out) {
+  z_stream z{};
+  inflateInit2(&z, -15);
+  z.next_in = const_cast<Bytef*>(c.Packed.data());
+  z.avail_in = static_cast<uInt>(c.Packed.size());
+  z.next_out = out;
+  z.avail_out = static_cast<uInt>(c.Plain.size());
+  const int status = inflate(&z, Z_FINISH);
+  const std::size_t produced = z.total_out;
+  inflateEnd(&z);
+  return status == Z_STREAM_END ? produced : 0;
+}
+
+std::size_t InflateLibdeflate(const Corpus& c, std::uint8_t* out) {
+  static libdeflate_decompressor* const d = libdeflate_alloc_decompressor();
+  std::size_t produced = 0;
+  const libdeflate_result r =
+      libdeflate_deflate_decompress(d, c.Packed.data(), c.Packed.size(), out, c.Plain.size(), &produced);
+  return r == LIBDEFLATE_SUCCESS ? produced : 0;
+}

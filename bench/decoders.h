@@ -1,0 +1,19 @@
+// The decoders under comparison, each decoding one whole corpus stream into a buffer of the
+// plain size. Each returns the number of bytes it produced.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "corpora.h"
+#include "startup/FWSFXVars19.h"
+
+// The project's Inflate over its archive-file source (file open in `file`, read from offset 0),
+// output to memory. crc receives the finished CRC-32 that Inflate computed on the way.
+std::size_t InflateOurs(FileHandle file, const Corpus& c, std::uint8_t* out, std::uint32_t& crc);
+
+// zlib's raw inflate (window bits -15) in one call.
+std::size_t InflateZlib(const Corpus& c, std::uint8_t* out);
+
+// libdeflate's whole-buffer decompressor; the decompressor object is made once.
+std::size_t InflateLibdeflate(const Corpus& c, std::uint8_t* out);

@@ -1,0 +1,12 @@
+#include "dialogs/dialog_layout_win.h"
+
+void AdjustVertical(HWND window, bool moveTop, int units) {
+  if (window == nullptr) return;
+  const int pixels = MulDiv(units, HIWORD(GetDialogBaseUnits()), 8);
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window, &placement);
+  placement.rcNormalPosition.bottom += pixels;
+  if (moveTop) placement.rcNormalPosition.top += pixels;
+  SetWindowPlacement(window, &placement);
+}

@@ -1,0 +1,63 @@
+#include "startup/destination.h"
+
+#include "startup/FWSFXVars19.h"
+#include "startup/path_helpers.h"
+#include "strings/FWSFXStrings19.h"
+
+namespace {
+constexpr const char* TemporaryMarker = "><";
+constexpr unsigned LastVolatileNumber = 99999;
+
+std::string TemporaryFolder() { return WithTrailingBackslash(ExpandVariables("%temp%")); }
+
+bool BeginsWithHK(const std::string& text) {
+  return text.size() >= 2 && (text[0] == 'H' || text[0] == 'h') &&
+         (text[1] == 'K' || text[1] == 'k');
+}
+
+// Every marker is replaced once, scanning on behind the inserted folder, so that a temporary
+// folder whose own name holds "><" cannot make the replacement run forever.
+void ReplaceTemporaryMarkers(std::string& text) {
+  std::size_t at = text.find(TemporaryMarker);
+  if (at == std::string::npos) return;
+  const std::string folder = TemporaryFolder();
+  do {
+    text.replace(at, 2, folder);
+    at = text.find(TemporaryMarker, at + folder.size());
+  } while (at != std::string::npos);
+}
+}  // namespace
+
+void ResolveDestination(DestinationStep step, bool specWasEmpty) {
+  if (step == DestinationStep::Markers) {
+    if (BeginsWithHK(DestinationSpec)) {
+      DestinationSpec = ReadRegistryPath(DestinationSpec);
+      if (DestinationSpec.empty())
+        DestinationSpec = DestinationFallback.empty() ? TemporaryMarker : DestinationFallback;
+    }
+    ReplaceTemporaryMarkers(DestinationSpec);
+  } else if (specWasEmpty) {
+    DestinationFolder = CurrentFolder();
+  } else if (TextEquals(DestinationSpec, "<VOLATILE>")) {
+    DestinationFolder = ChooseVolatileFolder();
+  } else {
+    DestinationFolder = FullPathOf(DestinationSpec);
+  }
+}
+
+std::string ChooseVolatileFolder() {
+  VolatileCreated = false;
+  const std::string base = TemporaryFolder() + "sfx";
+  for (unsigned n = 0; n <= LastVolatileNumber; ++n) {
+    // 0 gives "0000", then "00001" ... "09999", "10000" ... "99999".
+    const std::string number = NumberText(0, n);
+    const std::string digits = std::string("0000").substr(0, 5 - number.size()) + number;
+    if (!PathExists(base + digits)) {
+      VolatileFolder = WithTrailingBackslash(base + digits);
+      VolatileName = "sfx" + digits;
+      VolatileCreated = true;
+      return VolatileFolder;
+    }
+  }
+  return base;
+}

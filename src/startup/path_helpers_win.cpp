@@ -1,0 +1,53 @@
+#include <windows.h>
+
+#include "startup/path_helpers.h"
+
+namespace {
+constexpr DWORD ExpandBufferSize = 520;
+constexpr DWORD FullPathBufferSize = 520;
+constexpr DWORD CurrentFolderBufferSize = 260;
+
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+}  // namespace
+
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool PathExists(const std::string& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool MakeFolderChain(const std::string& path) {
+  const std::string folder = StripTrailingBackslashes(path);
+  if (folder.empty() || FolderExists(folder)) return true;
+  const std::string parent = FolderOfPath(folder);
+  if (parent == folder) return true;  // a bare drive such as "C:"
+  if (!MakeFolderChain(parent)) return false;
+  return CreateDirectoryA(folder.c_str(), nullptr) != 0;
+}
+
+std::string ExpandVariables(const std::string& text) {
+  char buffer[ExpandBufferSize] = {};
+  // The size passed leaves the last byte a NUL; a result that does not fit counts as failed.
+  const DWORD needed = ExpandEnvironmentStringsA(text.c_str(), buffer, ExpandBufferSize - 1);
+  if (needed == 0 || needed > ExpandBufferSize - 1) return std::string();
+  return std::string(buffer);
+}
+
+std::string FullPathOf(const std::string& text) {
+  char buffer[FullPathBufferSize];
+  const DWORD length = GetFullPathNameA(text.c_str(), FullPathBufferSize, buffer, nullptr);
+  if (length == 0 || length >= FullPathBufferSize) return std::string();
+  return std::string(buffer, length);
+}
+
+std::string CurrentFolder() {
+  char buffer[CurrentFolderBufferSize];
+  const DWORD length = GetCurrentDirectoryA(CurrentFolderBufferSize, buffer);
+  if (length == 0 || length >= CurrentFolderBufferSize) return std::string();
+  return std::string(buffer, length);
+}
+
+bool TextEquals(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}

@@ -1,0 +1,65 @@
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "dialogs/FWSFXDialogs19.h"
+#include "extract/crc32.h"
+#include "startup/header.h"
+#include "startup/run_extractor.h"
+#include "strings/FWSFXStrings19.h"
+#include "strings/message_ids.h"
+#include "strings/text_blocks.h"
+
+namespace {
+// Where Windows offers it, DLLs loaded later on demand come from the system directory only, never
+// from the folder of the (downloaded) stub or the current directory.
+void RestrictDllSearch() {
+  using SetDirectories = BOOL(WINAPI*)(DWORD);
+  const auto set = reinterpret_cast<SetDirectories>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+  if (set != nullptr) set(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// "TICKS": milliseconds since system start, in decimal, for programs started later and for
+// header strings that name %TICKS%.
+void SetTicksVariable() {
+  SetEnvironmentVariableA("TICKS", NumberText(1, GetTickCount()).c_str());
+}
+
+void StartCommonControls() {
+  INITCOMMONCONTROLSEX controls = {};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&controls);
+}
+
+void OpenOwnExecutable() {
+  char path[MAX_PATH + 1];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  ExePath.assign(path, length);
+  const HANDLE file = CreateFileA(ExePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) FatalError(MsgErrorReadingArchive, ExePath.c_str());
+  ArchiveHandle = reinterpret_cast<FileHandle>(file);
+}
+}  // namespace
+
+void RunExtractor() {
+  RestrictDllSearch();
+  SetTicksVariable();
+  StartCommonControls();
+  BuildCrcTable();
+  // Without its default texts no message can be shown: the lookup of message 5 ends the program
+  // with "Missing resource!".
+  if (LoadTextBlock(DefaultCatalogue, DefaultTextsResource) < 1)
+    FatalError(MsgErrorReadingArchive);
+  // The language choice comes in here once the stub carries further languages; the caption is
+  // taken after it, in the chosen language.
+  Caption = MessageText(MsgDefaultCaption);
+  OpenOwnExecutable();
+  ReadHeader();
+  SHFILEINFOA info = {};
+  SystemImageList = reinterpret_cast<void*>(SHGetFileInfoA(
+      ExePath.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance), "MAINDIALOG", nullptr, MainDialogProc, 0);
+}

@@ -1,0 +1,88 @@
+"""Fixtures of the end-to-end suite: the build outputs, combined files, and the stub run under
+Wine and driven through the test driver.
+
+Build folders: $FWSFX_BUILD_WINDOWS (default build/windows) and $FWSFX_BUILD_HOST (default
+build/host). A test whose build output is missing is skipped and says which one.
+"""
+
+import os
+from pathlib import Path
+
+import pytest
+
+from driver_session import DriverSession, ProgramRun, windows_path
+from sfx_files import pack, sample_zip
+
+ROOT = Path(__file__).resolve().parents[2]
+WINDOWS_BUILD = Path(os.environ.get("FWSFX_BUILD_WINDOWS", ROOT / "build" / "windows"))
+HOST_BUILD = Path(os.environ.get("FWSFX_BUILD_HOST", ROOT / "build" / "host"))
+WINE_RUN = ROOT / "scripts" / "wine-run"
+
+
+def build_output(path, what):
+    if not path.exists():
+        pytest.skip(f"{what} not built: {path} is missing")
+    return path
+
+
+@pytest.fixture(scope="session")
+def stub_exe():
+    return build_output(WINDOWS_BUILD / "FWSFX19.exe", "the stub")
+
+
+@pytest.fixture(scope="session")
+def stub_without_texts():
+    """The stub built without its default texts (resource 128)."""
+    return build_output(WINDOWS_BUILD / "FWSFX19_nocatalogue.exe", "the stub without resource 128")
+
+
+@pytest.fixture(scope="session")
+def sfxpack_exe():
+    return build_output(HOST_BUILD / "tools" / "sfxpack" / "sfxpack", "sfxpack")
+
+
+@pytest.fixture(scope="session")
+def driver(tmp_path_factory):
+    """The test driver, serving the whole session in one Wine prefix and display."""
+    driver_exe = build_output(WINDOWS_BUILD / "tests" / "e2e" / "driver" / "driver.exe", "the test driver")
+    session = DriverSession(WINE_RUN, driver_exe, tmp_path_factory.mktemp("driver") / "driver.log")
+    yield session
+    session.close()
+
+
+@pytest.fixture(scope="session")
+def zip_file(tmp_path_factory):
+    path = tmp_path_factory.mktemp("zip") / "sample.zip"
+    path.write_bytes(sample_zip())
+    return path
+
+
+@pytest.fixture
+def sfx(tmp_path, stub_exe, sfxpack_exe, zip_file):
+    """Builds a combined file with sfxpack: sfx(caption=..., destination=..., options=[...], ...)."""
+    made = []
+
+    def make(**settings):
+        made.append(tmp_path / f"packed{len(made)}.exe")
+        return pack(sfxpack_exe, stub_exe, zip_file, made[-1], **settings)
+    return make
+
+
+@pytest.fixture
+def stub_with(tmp_path, stub_exe):
+    """Builds a combined file from the stub and the given bytes behind it."""
+    def make(tail):
+        path = tmp_path / "stub_with_tail.exe"
+        path.write_bytes(stub_exe.read_bytes() + tail)
+        return path
+    return make
+
+
+@pytest.fixture
+def launch(driver):
+    """Starts a program under Wine: launch(path, cwd=WINDOWS_FOLDER). A program still running at the
+    end of the test is ended."""
+    def start(path, *arguments, cwd=None):
+        return ProgramRun(driver, windows_path(path), *arguments, cwd=cwd)
+    yield start
+    driver.command("kill")

@@ -1,0 +1,121 @@
+"""The pytest side of the Win32 test driver.
+
+One driver process (`driver.exe serve`, run through scripts/wine-run) lives for the whole test
+session, so that every stub it launches shares its Wine prefix, wineserver and display. Commands go
+to it one a line, fields separated by tabs; each answer is one JSON line.
+"""
+
+import json
+import os
+import select
+import subprocess
+from pathlib import Path
+
+ANSWER_TIMEOUT_S = 120  # the first answer may wait for wine-run to prepare a new prefix
+
+
+def windows_path(path):
+    """The path as programs under Wine see it (drive Z: is the host's root)."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+def control(window, control_id):
+    """The child of a dumped window with the id; fails the test when there is none."""
+    for child in window["children"]:
+        if child["id"] == control_id:
+            return child
+    raise AssertionError(f"window {window['caption']!r} has no control {control_id}")
+
+
+MESSAGE_BOX_TEXT = 0xFFFF
+
+
+def box_text(box):
+    """The message of a dumped message box."""
+    return control(box, MESSAGE_BOX_TEXT)["text"]
+
+
+class DriverSession:
+    """The driver process: command() sends one command and gives the decoded answer."""
+
+    def __init__(self, wine_run, driver_exe, log_path):
+        self._log = open(log_path, "wb")
+        self._process = subprocess.Popen(
+            [str(wine_run), str(driver_exe), "serve"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log)
+        self._pending = b""
+
+    def command(self, *fields):
+        line = "\t".join(str(f) for f in fields) + "\n"
+        self._process.stdin.write(line.encode("utf-8"))
+        self._process.stdin.flush()
+        return json.loads(self._read_line())
+
+    def _read_line(self):
+        out = self._process.stdout.fileno()
+        while b"\n" not in self._pending:
+            ready, _, _ = select.select([out], [], [], ANSWER_TIMEOUT_S)
+            chunk = os.read(out, 65536) if ready else b""
+            if not chunk:
+                raise RuntimeError("the test driver did not answer (see driver.log)")
+            self._pending += chunk
+        line, self._pending = self._pending.split(b"\n", 1)
+        return line.decode("utf-8")
+
+    def close(self):
+        self._process.stdin.close()
+        self._process.wait(timeout=30)
+        self._log.close()
+
+    def run(self, *command_line, cwd=None):
+        """Runs a Windows program (Wine's reg, cmd, ...) to its end and gives its exit code."""
+        return ProgramRun(self, *command_line, cwd=cwd).wait_exit()
+
+    def expand(self, text):
+        """The text with its %VARIABLES% expanded in the prefix's environment."""
+        return self.command("expand", text)["text"]
+
+
+class ProgramRun:
+    """One launched program and the commands that drive it; waiting calls fail the test with what
+    happened instead (the program ended, or nothing appeared in time)."""
+
+    def __init__(self, session, *command_line, cwd=None):
+        self.session = session
+        options = ["--cwd", cwd] if cwd else []
+        answer = session.command("launch", *options, *command_line)
+        if "error" in answer:
+            raise RuntimeError(answer["error"])
+        self.pid = answer["pid"]
+
+    def _expect(self, answer, key, what):
+        if key in answer:
+            return answer[key]
+        if "exited" in answer:
+            raise AssertionError(f"the program ended with exit code {answer['exited']} instead of {what}")
+        shown = [(w["caption"], [c["text"] for c in w["children"] if c["text"]])
+                 for w in self.session.command("dump").get("windows", [])]
+        raise AssertionError(f"{what}: {answer.get('error')}; its windows: {shown}")
+
+    def wait_window(self, *selectors, timeout_ms=10000):
+        """The topmost visible window of the program that matches (e.g. "--control", 201)."""
+        answer = self.session.command("wait-window", *selectors, "--timeout", timeout_ms)
+        return self._expect(answer, "window", "showing a window")
+
+    def main_dialog(self):
+        return self.wait_window("--class", "#32770", "--control", 201)
+
+    def answer_box(self, button, timeout_ms=10000):
+        """Presses the button of the message box that the program shows; gives the box as it was."""
+        answer = self.session.command("answer-box", button, "--timeout", timeout_ms)
+        return self._expect(answer, "box", "showing a message box")
+
+    def click(self, control_id, *selectors):
+        answer = self.session.command("click", control_id, *selectors)
+        self._expect(answer, "ok", f"clicking control {control_id}")
+
+    def close_window(self, *selectors):
+        self._expect(self.session.command("close", *selectors), "ok", "closing the window")
+
+    def wait_exit(self, timeout_ms=10000):
+        return self._expect(self.session.command("wait-exit", "--timeout", timeout_ms), "exit_code", "ending")

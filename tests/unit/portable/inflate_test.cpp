@@ -1,0 +1,357 @@
+#include "inflate/FWSFXInflate19.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <zlib.h>
+
+#include <map>
+#include <tuple>
+
+#include "extract/crc32.h"
+#include "extract/crypt.h"
+#include "startup/file_access.h"
+#include "support/core_test.h"
+#include "support/corpora.h"
+#include "support/deflate_writer.h"
+#include "support/inflate_runs.h"
+#include "support/zlib_reference.h"
+
+namespace {
+class InflateTest : public CoreTest {};
+
+// Decodes the reference's way: each match copied byte by byte from the output so far.
+void CopyBack(Bytes& out, unsigned distance, unsigned length) {
+  for (unsigned i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
+}
+
+// ---- Streams made by zlib --------------------------------------------------------------------
+
+struct ZlibSetting {
+  int Level;
+  int Strategy;
+  const char* Name;
+};
+
+const ZlibSetting Settings[] = {
+    {0, Z_DEFAULT_STRATEGY, "Stored"},   {1, Z_DEFAULT_STRATEGY, "Level1"},
+    {6, Z_DEFAULT_STRATEGY, "Level6"},   {9, Z_DEFAULT_STRATEGY, "Level9"},
+    {6, Z_FILTERED, "Filtered"},         {6, Z_HUFFMAN_ONLY, "HuffmanOnly"},
+    {6, Z_RLE, "Rle"},                   {6, Z_FIXED, "Fixed"},
+};
+
+using ZlibCase = std::tuple<ZlibSetting, Corpus>;
+
+class ZlibStreamTest : public CoreTest, public ::testing::WithParamInterface<ZlibCase> {
+ protected:
+  // Corpora and their streams are made once for all cases.
+  static const Bytes& Data(Corpus kind, std::size_t size) {
+    static std::map<std::pair<Corpus, std::size_t>, Bytes> made;
+    auto& bytes = made[{kind, size}];
+    if (bytes.empty()) bytes = MakeCorpus(kind, size, 5);
+    return bytes;
+  }
+};
+
+// 60,000 bytes stay below the 65,535 of a memory source even stored.
+TEST_P(ZlibStreamTest, FromMemory) {
+  const auto& [setting, kind] = GetParam();
+  const Bytes& data = Data(kind, 60000);
+  const Bytes stream = ZlibRawDeflate(data, setting.Level, setting.Strategy);
+  ASSERT_LE(stream.size(), 65535u);
+  const InflateRun run = InflateFromMemory(stream, data.size());
+  EXPECT_TRUE(run.Output == data) << "output differs";
+  EXPECT_EQ(run.Crc, ZlibCrc32(data));
+  EXPECT_EQ(run.UncompressedLeft, 0u);
+  EXPECT_EQ(run.CompressedTaken, static_cast<std::int64_t>(stream.size()));
+}
+
+// From the archive file, behind other bytes and followed by more; many refills and flushes.
+TEST_P(ZlibStreamTest, FromFile) {
+  const auto& [setting, kind] = GetParam();
+  const Bytes& data = Data(kind, 1300000);
+  const Bytes stream = ZlibRawDeflate(data, setting.Level, setting.Strategy);
+  // Laid out in place (GCC 12 warns falsely about inserting into a small vector).
+  Bytes file(1000 + stream.size() + 70000, 0xA5);
+  std::fill_n(file.begin(), 1000, 0x5A);
+  std::copy(stream.begin(), stream.end(), file.begin() + 1000);
+  const std::string path = TempPath("stream.bin");
+  WriteWholeFile(path, file);
+  const InflateRun run = InflateFromFile(path, 1000, static_cast<std::int64_t>(stream.size()), data.size());
+  EXPECT_TRUE(run.Output == data) << "output differs";
+  EXPECT_EQ(run.Crc, ZlibCrc32(data));
+  EXPECT_EQ(run.UncompressedLeft, 0u);
+  EXPECT_LE(SeekArchive(SeekFrom::Current, 0), static_cast<std::int64_t>(1000 + stream.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ZlibStreamTest,
+                         ::testing::Combine(::testing::ValuesIn(Settings),
+                                            ::testing::Values(Corpus::Text, Corpus::Binary, Corpus::Runs)),
+                         [](const ::testing::TestParamInfo<ZlibCase>& info) {
+                           return std::string(std::get<0>(info.param).Name) + "_" +
+                                  CorpusName(std::get<1>(info.param));
+                         });
+
+// ---- Hand-built streams ----------------------------------------------------------------------
+
+TEST_F(InflateTest, EmptyStoredLastBlockProducesNothing) {
+  BitWriter w;
+  PutStoredBlock(w, true, {});
+  const InflateRun run = InflateFromMemory(w.Data(), 0);
+  EXPECT_TRUE(run.Output.empty());
+  EXPECT_EQ(run.Crc, 0u);
+  EXPECT_EQ(run.CompressedTaken, 5);
+}
+
+TEST_F(InflateTest, DistanceOneLength258RepeatsThePreviousByte) {
+  BitWriter w;
+  PutBlockHeader(w, true, 1);
+  FixedLiteralCode().Put(w, 'q');
+  PutMatch(w, FixedLiteralCode(), FixedDistanceCode(), 258, 1);
+  FixedLiteralCode().Put(w, 256);
+  const InflateRun run = InflateFromMemory(w.Data(), 259);
+  EXPECT_EQ(run.Output, Bytes(259, 'q'));
+}
+
+// A match placed by a stored block of `prefix` bytes before it. The window is 32 KB and also the
+// output buffer, so sources and targets that run over its end must wrap. With `padding` a stored
+// block follows, so that the match is decoded while the fast loop's input margin holds.
+struct WrapCase {
+  std::size_t Prefix;
+  unsigned Distance;
+  unsigned Length;
+  const char* Shows;
+};
+
+const WrapCase WrapCases[] = {
+    {32778, 20, 15, "the source crosses the window's end, the target does not"},
+    {32769, 3, 10, "an overlapping source crosses the end"},
+    {32758, 100, 30, "the target crosses the end, the source does not"},
+    {32758, 5, 258, "target and overlapping source cross the end"},
+    {32768, 32768, 258, "the longest distance from the window's start"},
+    {65536 + 3, 32768, 200, "the longest distance, source wholly across the end"},
+    {40000, 32768, 258, "the longest distance in the middle of the window"},
+    {32000, 1, 258, "a run to the window's end"},
+    {32510, 258, 258, "a match ending exactly at the window's end"},
+};
+
+TEST_F(InflateTest, MatchesWrapAroundTheWindow) {
+  for (const WrapCase& c : WrapCases) {
+    for (bool padding : {false, true}) {
+      SCOPED_TRACE(std::string(c.Shows) + (padding ? ", fast loop" : ", careful loop"));
+      Bytes expected = MakeCorpus(Corpus::Binary, c.Prefix, 11);
+      BitWriter w;
+      // Stored blocks hold at most 65,535 bytes.
+      for (std::size_t at = 0; at < c.Prefix; at += 65535) {
+        const auto end = expected.begin() + static_cast<std::ptrdiff_t>(std::min(c.Prefix, at + 65535));
+        PutStoredBlock(w, false, Bytes(expected.begin() + static_cast<std::ptrdiff_t>(at), end));
+      }
+      PutBlockHeader(w, !padding, 1);
+      PutMatch(w, FixedLiteralCode(), FixedDistanceCode(), c.Length, c.Distance);
+      FixedLiteralCode().Put(w, 'z');
+      FixedLiteralCode().Put(w, 256);
+      CopyBack(expected, c.Distance, c.Length);
+      expected.push_back('z');
+      if (padding) {
+        const Bytes tail(40, 't');
+        PutStoredBlock(w, true, tail);
+        expected.insert(expected.end(), tail.begin(), tail.end());
+      }
+      // Beyond 65,535 bytes of input the stream goes through the file.
+      InflateRun run;
+      if (w.Data().size() <= 65535) {
+        run = InflateFromMemory(w.Data(), expected.size());
+      } else {
+        const std::string path = TempPath("wrap.bin");
+        WriteWholeFile(path, w.Data());
+        run = InflateFromFile(path, 0, static_cast<std::int64_t>(w.Data().size()), expected.size());
+        CloseHandleChecked(ArchiveHandle);
+      }
+      ASSERT_EQ(run.Output.size(), expected.size());
+      EXPECT_TRUE(run.Output == expected) << "output differs";
+      EXPECT_EQ(run.Crc, ZlibCrc32(expected));
+    }
+  }
+}
+
+// A dynamic block whose literal/length code is 'x' (1 bit), end of block and length 3 (2 bits
+// each), and whose distance code is a single one-bit code: the pattern 0 is distance 1, the
+// pattern 1 is no code at all.
+Bytes LoneDistanceCodeStream(unsigned distanceBit) {
+  std::vector<std::uint8_t> literal(258, 0);
+  literal['x'] = 1;
+  literal[256] = 2;
+  literal[257] = 2;
+  std::vector<std::uint8_t> all(literal);
+  all.push_back(1);  // the one distance code
+  BitWriter w;
+  PutBlockHeader(w, true, 2);
+  PutDynamicTables(w, 258, 1, PlainLengthSymbols(all));
+  const PrefixCode code = MakePrefixCode(literal);
+  code.Put(w, 'x');
+  code.Put(w, 257);         // length 3
+  w.PutCode(distanceBit, 1);  // distance symbol 0: distance 1
+  code.Put(w, 'x');
+  code.Put(w, 256);
+  return w.Data();
+}
+
+TEST_F(InflateTest, LoneOneBitDistanceCodeDecodesAndItsMissingPartnerFails) {
+  const InflateRun good = InflateFromMemory(LoneDistanceCodeStream(0), 5);
+  EXPECT_EQ(std::string(good.Output.begin(), good.Output.end()), "xxxxx");
+  const InflateRun bad = InflateFromMemory(LoneDistanceCodeStream(1), 5);
+  EXPECT_LT(bad.Output.size(), 5u);
+  EXPECT_NE(bad.Crc, good.Crc);
+}
+
+// Code-length repeats at the end of the lengths: reaching nl + nd exactly is fine, one more
+// fails the block. With nl = 288 and nd = 32 the lengths fill the whole room of the length
+// array; with fewer the repeat must stop at nl + nd all the same.
+struct RepeatCase {
+  std::vector<LengthSymbol> Tail;  // the last 12 (or, past the end, 13 or more) lengths
+  bool Decodes;
+  const char* Shows;
+};
+
+TEST_F(InflateTest, CodeLengthRepeatsMayNotRunPastTheLengths) {
+  const RepeatCase cases[] = {
+      {{{18, 12 - 11}}, true, "zeros up to the end"},
+      {{{18, 13 - 11}}, false, "zeros one past the end"},
+      {{{17, 10 - 3}, {0}, {0}}, true, "short zero runs up to the end"},
+      {{{5}, {16, 6 - 3}, {16, 5 - 3}}, true, "a repeated length up to the end"},
+      {{{5}, {16, 6 - 3}, {16, 6 - 3}}, false, "a repeated length past the end"},
+      {{{18, 138 - 11}}, false, "a long zero run far past the end"},
+  };
+  for (unsigned nl : {257u, 288u}) {
+    const unsigned nd = nl == 288 ? 32 : 12;
+    for (const RepeatCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Shows) + ", nl " + std::to_string(nl));
+      // Literal/length: 'a' and end of block, 1 bit each; the distance lengths end in the tail.
+      std::vector<std::uint8_t> literal(nl, 0);
+      literal['a'] = 1;
+      literal[256] = 1;
+      std::vector<LengthSymbol> symbols = PlainLengthSymbols(literal);
+      symbols.insert(symbols.end(), nd - 12, LengthSymbol{0});
+      symbols.insert(symbols.end(), c.Tail.begin(), c.Tail.end());
+      BitWriter w;
+      PutBlockHeader(w, true, 2);
+      PutDynamicTables(w, nl, nd, symbols);
+      const PrefixCode code = MakePrefixCode(literal);
+      code.Put(w, 'a');
+      code.Put(w, 256);
+      const InflateRun run = InflateFromMemory(w.Data(), 1);
+      EXPECT_EQ(run.Output.size(), c.Decodes ? 1u : 0u);
+    }
+  }
+}
+
+TEST_F(InflateTest, LeadingRepeatOfPreviousLengthRepeatsZero) {
+  // 16 first: three lengths of 0 for symbols 0..2; then plain lengths.
+  std::vector<LengthSymbol> symbols = {{16, 0}};
+  for (unsigned i = 3; i < 257; ++i) symbols.push_back({i == 'a' || i == 256 ? 1u : 0u});
+  symbols.push_back({0});
+  std::vector<std::uint8_t> literal(257, 0);
+  literal['a'] = 1;
+  literal[256] = 1;
+  BitWriter w;
+  PutBlockHeader(w, true, 2);
+  PutDynamicTables(w, 257, 1, symbols);
+  const PrefixCode code = MakePrefixCode(literal);
+  code.Put(w, 'a');
+  code.Put(w, 'a');
+  code.Put(w, 256);
+  const InflateRun run = InflateFromMemory(w.Data(), 2);
+  EXPECT_EQ(std::string(run.Output.begin(), run.Output.end()), "aa");
+}
+
+// The end-of-block code ends in the stream's last bit; the last lookup asks for more bits than
+// remain, and they come as one bits without reading past the input.
+TEST_F(InflateTest, EndOfBlockInTheLastBitDecodesCompletely) {
+  // A complete code of lengths 1 (end of block), 2, 3, ... 9, 9: a 9-bit lookup even for the
+  // one-bit end of block. Literals of 3 bits reach every bit count modulo 8.
+  std::vector<std::uint8_t> literal(257, 0);
+  literal[256] = 1;
+  for (unsigned i = 0; i < 8; ++i) literal['a' + i] = static_cast<std::uint8_t>(2 + i);
+  literal['i'] = 9;
+  std::vector<std::uint8_t> all(literal);
+  all.push_back(0);
+  const PrefixCode code = MakePrefixCode(literal);
+  for (unsigned literals = 0; literals < 8; ++literals) {
+    BitWriter w;
+    PutBlockHeader(w, true, 2);
+    PutDynamicTables(w, 257, 1, PlainLengthSymbols(all));
+    for (unsigned i = 0; i < literals; ++i) code.Put(w, 'b');
+    code.Put(w, 256);
+    if (w.BitCount() % 8 != 0) continue;
+    const InflateRun run = InflateFromMemory(w.Data(), literals);
+    EXPECT_EQ(std::string(run.Output.begin(), run.Output.end()), std::string(literals, 'b'));
+    EXPECT_EQ(run.CompressedTaken, static_cast<std::int64_t>(w.Data().size()));
+    return;
+  }
+  FAIL() << "no literal count ends the block on a byte boundary";
+}
+
+// Input behind the last block is left alone: not consumed beyond the bytes the decoder holds,
+// and from the file not read beyond the refill that met the end.
+TEST_F(InflateTest, InputBehindTheLastBlockStaysUnread) {
+  const Bytes data = MakeCorpus(Corpus::Text, 50000, 9);
+  const Bytes stream = ZlibRawDeflate(data, 6, Z_DEFAULT_STRATEGY);
+  Bytes withTail(stream);
+  withTail.insert(withTail.end(), 3000, 0xEE);
+  const InflateRun fromMemory = InflateFromMemory(withTail, data.size());
+  EXPECT_TRUE(fromMemory.Output == data);
+  EXPECT_GE(fromMemory.CompressedTaken, static_cast<std::int64_t>(stream.size()));
+  EXPECT_LE(fromMemory.CompressedTaken, static_cast<std::int64_t>(stream.size() + 4));
+
+  // 40,000 bytes of tail: the file holds more than one refill behind the stream.
+  withTail.insert(withTail.end(), 40000, 0xEE);
+  const std::string path = TempPath("tail.bin");
+  WriteWholeFile(path, withTail);
+  const InflateRun fromFile =
+      InflateFromFile(path, 0, static_cast<std::int64_t>(withTail.size()), data.size());
+  EXPECT_TRUE(fromFile.Output == data);
+  EXPECT_GE(fromFile.CompressedTaken, static_cast<std::int64_t>(stream.size()));
+  EXPECT_LE(fromFile.CompressedTaken, static_cast<std::int64_t>(stream.size() + 4));
+  EXPECT_LE(SeekArchive(SeekFrom::Current, 0), static_cast<std::int64_t>(stream.size() + InBufferSize));
+}
+
+// An encrypted entry built here with the key steps the fixtures prove: its 12 header bytes are
+// not the decoder's input, and every byte over many refills is decrypted exactly once.
+TEST_F(InflateTest, EncryptedEntryIsDecryptedOnceAcrossRefills) {
+  const Bytes data = MakeCorpus(Corpus::Binary, 400000, 13);
+  const Bytes stream = ZlibRawDeflate(data, 1, Z_DEFAULT_STRATEGY);
+  ASSERT_GT(stream.size(), 3 * InBufferSize);
+  const std::uint32_t crc = ZlibCrc32(data);
+  Bytes file(12 + stream.size());
+  const std::uint8_t encryptionHeader[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                             static_cast<std::uint8_t>(crc >> 24)};
+  std::copy(encryptionHeader, encryptionHeader + 12, file.begin());
+  std::copy(stream.begin(), stream.end(), file.begin() + 12);
+  InitKeys("pass word");
+  for (std::uint8_t& b : file) {
+    const std::uint8_t plain = b;
+    b ^= DecryptByte();
+    UpdateKeys(plain);
+  }
+  file.insert(file.end(), 100, 0);  // whatever follows the entry
+  const std::string path = TempPath("encrypted.bin");
+  WriteWholeFile(path, file);
+
+  std::uint8_t header[24] = {};
+  std::copy(file.begin(), file.begin() + 12, header + 12);
+  ASSERT_TRUE(CheckEncryptionHeader(header, 12, EntryEncrypted, crc, 0, "pass word"));
+  CurrentEntry.Flags = EntryEncrypted;
+  const InflateRun run = InflateFromFile(path, 12, static_cast<std::int64_t>(stream.size()), data.size());
+  EXPECT_TRUE(run.Output == data) << "output differs";
+  EXPECT_EQ(run.Crc, crc);
+}
+
+// Memory input is never decrypted, whatever the current entry's flags say.
+TEST_F(InflateTest, MemorySourceIsNotDecrypted) {
+  const Bytes data = MakeCorpus(Corpus::Text, 5000, 2);
+  CurrentEntry.Flags = EntryEncrypted;
+  InitKeys("secret");
+  const InflateRun run = InflateFromMemory(ZlibRawDeflate(data, 9, Z_DEFAULT_STRATEGY), data.size());
+  EXPECT_TRUE(run.Output == data);
+}
+}  // namespace

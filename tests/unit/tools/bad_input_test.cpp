@@ -1,0 +1,107 @@
+// Bad command lines and bad files end with one "sfxpack: " line and exit code 2 or 1, and no
+// damaged file makes sfxpack crash.
+#include <filesystem>
+
+#include "sfxpack_fixture.h"
+
+namespace {
+class BadInput : public SfxpackTest {
+ protected:
+  // The arguments of a good create run, with the flag's value replaced (or added).
+  std::vector<std::string> CreateWith(const std::string& flag, const std::string& value) {
+    std::vector<std::string> args = {"create", "--stub", Stub, "--zip", Zip, "-o", PathOf("out.exe")};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (args[i] == flag) {
+        args[i + 1] = value;
+        return args;
+      }
+    }
+    args.push_back(flag);
+    args.push_back(value);
+    return args;
+  }
+
+  void SetUp() override {
+    SfxpackTest::SetUp();
+    Stub = MakeStub();
+    Zip = MakeZip();
+  }
+
+  std::string Stub, Zip;
+};
+
+TEST_F(BadInput, EachEndsWithItsMessageAndExitCode) {
+  Bytes stubWithData = ReadFileBytes(Stub);
+  stubWithData.push_back(0);
+  Bytes zip = ReadFileBytes(Zip);
+  const Bytes truncatedZip(zip.begin(), zip.end() - 10);
+  Bytes notPe = ReadFileBytes(Stub);
+  notPe[0x40] = 'X';
+  const std::string longest(518, 'x');
+  const struct {
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::string Message;  // a part of the error line
+  } rows[] = {
+      {{}, 2, "no command"},
+      {{"pack"}, 2, "unknown command 'pack'"},
+      {{"create", "--stub", Stub}, 2, "create needs --stub, --zip and -o"},
+      {{"create", "--caption"}, 2, "--caption needs a value"},
+      {CreateWith("--frobnicate", "1"), 2, "unknown argument '--frobnicate'"},
+      {CreateWith("--option", "fast"), 2, "unknown option name 'fast'"},
+      {CreateWith("--options", "0x10000"), 2, "--options: 0x10000 is above 65535"},
+      {CreateWith("--options", "12z"), 2, "is not a number"},
+      {CreateWith("--overwrite", "sometimes"), 2, "unknown mode 'sometimes'"},
+      {CreateWith("--start-style", "yesno+blue"), 2, "'blue' is not a icon or default-button name"},
+      {CreateWith("--start-style", "yesno+error+question"), 2, "two names for one part"},
+      {CreateWith("--offsets", "move"), 2, "--offsets takes keep or adjust"},
+      {{"info"}, 2, "info takes one FILE"},
+      {CreateWith("--stub", PathOf("missing.exe")), 1, "cannot open " + PathOf("missing.exe")},
+      {CreateWith("--stub", WriteFile("notpe.exe", notPe)), 1, "not a PE file (no PE signature)"},
+      {CreateWith("--stub", Zip), 1, "not a PE file (no MZ header)"},
+      {CreateWith("--stub", WriteFile("fat.exe", stubWithData)), 1, "1 bytes behind its last section"},
+      {CreateWith("--zip", WriteFile("cut.zip", truncatedZip)), 1, "cut.zip: no zip end record"},
+      {CreateWith("--zip", Stub), 1, "no zip end record"},
+      {CreateWith("--caption", longest + "x"), 1, "--caption is too long: 519 UTF-16 units"},
+      {CreateWith("--run", "\xFF"), 1, "--run is not valid UTF-8"},
+      {{"info", Stub}, 1, "file ends before the 12 header bytes"},
+      {{"info", Zip}, 1, "not a PE file"},
+      {{"textblock", PathOf("none.txt"), "-o", PathOf("b.bin")}, 1, "cannot open"},
+  };
+  for (const auto& row : rows) {
+    const ToolRun run = RunTool(row.Args);
+    EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Err;
+    EXPECT_TRUE(run.Err.starts_with("sfxpack: ")) << run.Err;
+    EXPECT_NE(run.Err.find(row.Message), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(PathOf("out.exe"))) << run.Err;
+  }
+  // The longest text the extractor reads whole is accepted.
+  EXPECT_EQ(RunTool(CreateWith("--caption", longest)).ExitCode, 0);
+}
+
+// info over every shortened copy of a combined file and over every single damaged header byte
+// reports or refuses, and never reads outside the file (the sanitizer build checks that).
+TEST_F(BadInput, InfoSurvivesShortenedAndDamagedFiles) {
+  for (const bool compressed : {false, true}) {
+    std::vector<std::string> args = CreateWith("--start-message", "Start?");
+    if (compressed) args.push_back("--compress-strings");
+    ASSERT_EQ(RunTool(args).ExitCode, 0);
+    const Bytes file = ReadFileBytes(PathOf("out.exe"));
+    const std::size_t archiveStart =
+        std::stoul(InfoFields(RunTool({"info", PathOf("out.exe")}).Out)["archive-start"]);
+    for (std::size_t size = 0; size < archiveStart; ++size) {
+      const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
+      const ToolRun run = RunTool({"info", WriteFile("cut.exe", cut)});
+      EXPECT_EQ(run.ExitCode, 1) << size;
+    }
+    for (std::size_t at = 1024; at < archiveStart; ++at) {
+      Bytes damaged = file;
+      damaged[at] ^= 0xA5;
+      const ToolRun run = RunTool({"info", WriteFile("bad.exe", damaged)});
+      EXPECT_TRUE(run.ExitCode == 0 || (run.ExitCode == 1 && run.Err.starts_with("sfxpack: ")))
+          << at << run.Err;
+    }
+    std::filesystem::remove(PathOf("out.exe"));
+  }
+}
+}  // namespace

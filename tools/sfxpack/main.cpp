@@ -1,0 +1,8 @@
+// sfxpack: builds and inspects self-extracting files (stub + header block + zip).
+#include <iostream>
+
+#include "cli.h"
+
+int main(int argc, char** argv) {
+  return RunSfxpack(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

@@ -1,0 +1,13 @@
+// The escapes of catalogue files and of printed strings: \r, \n, \t, \\ and \xNN (two hex
+// digits, not 00), so that every stored text fits on one line.
+#pragma once
+
+#include <string>
+
+// The text with backslashes and control characters (below 0x20, and 0x7F) escaped. UTF-8
+// sequences pass unchanged.
+std::string EscapeText(const std::string& text);
+
+// The text with its escapes resolved. InputError for an unknown escape, a lone backslash at the
+// end, a malformed \x or \x00.
+std::string UnescapeText(const std::string& text);
