@@ -1,14 +1,18 @@
 // The real MAINDIALOG template with its real procedure: what initialisation shows, and Close.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include "archive/entry_list.h"
 #include "dialogs/FWSFXDialogs19.h"
 #include "resources/dialog_ids.h"
+#include "startup/os_access.h"
 #include "strings/dialog_texts.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
 #include "support/test_files.h"
+#include "support/zip_builder.h"
 
 namespace {
 std::string WindowText(HWND window) {
@@ -32,6 +36,13 @@ class MainDialogTest : public CoreTest {
     ModuleInstance = Module();
     ASSERT_EQ(LoadTextBlock(DefaultCatalogue, DefaultTextsResource), 0x0409);
     savedDirectory_ = CurrentDirectory();
+    // The dialog lists the archive when it opens: a small one stands in for the own file.
+    BuiltZip zip;
+    zip.Entries = {{.Name = "readme.txt", .Data = "read me"}, {.Name = "bin/empty.dat"}};
+    const std::string path = TempPath("dialog.zip");
+    WriteWholeFile(path, BuildZip(zip));
+    ArchiveHandle = OpenFileForReading(path);
+    ASSERT_NE(ArchiveHandle, InvalidFile);
   }
   void TearDown() override {
     if (dialog_ != nullptr) DestroyWindow(dialog_);
@@ -53,6 +64,7 @@ TEST_F(MainDialogTest, InitialisationShowsTextsCaptionDestinationAndMode) {
   Caption = "Setup of Something";
   DestinationFolder = "C:\\Program Files\\Something";
   Header.OverwriteMode = 1;
+  Header.Options = OptionHideList;  // so that the Show files button stays
   ExtractionRunning = CancelRequested = true;
   const HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);
@@ -88,6 +100,50 @@ TEST_F(MainDialogTest, OverwriteModeSelectsItsRadioButtonOrNone) {
     DestroyWindow(dialog_);
     dialog_ = nullptr;
   }
+}
+
+std::string ItemText(HWND list, int item, int column) {
+  char text[600] = {};
+  LVITEMA request = {};
+  request.iSubItem = column;
+  request.pszText = text;
+  request.cchTextMax = sizeof text;
+  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
+  return text;
+}
+
+int WindowHeight(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return rect.bottom - rect.top;
+}
+
+TEST_F(MainDialogTest, ListShowsTheEntriesAtOnceUnlessHidden) {
+  const HWND dialog = Open();
+  const HWND list = GetDlgItem(dialog, IDC_FILE_LIST);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(ItemText(list, 0, 0), "readme.txt");
+  EXPECT_EQ(ItemText(list, 0, 1), "7");
+  EXPECT_EQ(ItemText(list, 1, 0), "bin\\empty.dat");
+  EXPECT_EQ(ItemText(list, 1, 1), "");  // no digit for an empty file
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_EQ(GetDlgItem(dialog, IDC_SHOW_FILES), nullptr);
+  const int shown = WindowHeight(dialog);
+  DestroyWindow(dialog_);
+  dialog_ = nullptr;
+  ReleaseEntryList();
+
+  // Hidden at first: Show files grows the dialog, shows the list and removes itself.
+  Header.Options = OptionHideList;
+  SeekArchive(SeekFrom::Begin, 0);
+  const HWND hidden = Open();
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(hidden, IDC_FILE_LIST)));
+  const int before = WindowHeight(hidden);
+  EXPECT_LT(before, shown);
+  SendMessageA(hidden, WM_COMMAND, IDC_SHOW_FILES, 0);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(hidden, IDC_FILE_LIST)));
+  EXPECT_EQ(WindowHeight(hidden), shown);
+  EXPECT_EQ(GetDlgItem(hidden, IDC_SHOW_FILES), nullptr);
 }
 
 // Close from inside the modal loop, as the user would press it.
