@@ -3,7 +3,7 @@
 import pytest
 
 from driver_session import box_text
-from sfx_files import OPTION_COMPRESSED_STRINGS, compressed_block, header, string_block
+from sfx_files import OPTION_COMPRESSED_STRINGS, compressed_block, header, sample_zip, string_block
 
 ARCHIVE_CORRUPTED = "Archive corrupted, please try to download this file again."
 ZIP_START = b"PK\x03\x04"
@@ -33,7 +33,7 @@ def test_refused_header_block_ends_with_message_9(stub_with, launch, tail):
 def test_handmade_compressed_strings_are_read(stub_with, launch):
     # The same bytes as the refused rows above with a right CRC and size: shows that those rows
     # fail for the damage they carry.
-    run = launch(stub_with(header(12 + len(PACKED), OPTION_COMPRESSED_STRINGS) + PACKED + ZIP_START))
+    run = launch(stub_with(header(12 + len(PACKED), OPTION_COMPRESSED_STRINGS) + PACKED + sample_zip()))
     assert run.main_dialog()["caption"] == "Packed strings"
 
 
