@@ -3,6 +3,7 @@
 #include "archive/archive_location.h"
 #include "archive/zip_signatures.h"
 #include "startup/file_access.h"
+#include "startup/little_endian.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
 
@@ -14,14 +15,6 @@ std::uint32_t ArchiveSize32() {
   const std::int64_t size = ArchiveFileSize();
   if (size < 0 || size > static_cast<std::int64_t>(0xFFFFFFFFu)) FatalError(MsgArchiveCorrupted);
   return static_cast<std::uint32_t>(size);
-}
-
-std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
 }
 
 [[noreturn]] void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
@@ -48,8 +41,8 @@ std::uint32_t FindEndRecord() {
   const std::uint32_t fileSize = ArchiveSize32();
   std::int64_t found = -1;
   for (std::uint32_t i = 0; i + 22 <= n; ++i) {
-    if (ReadU32(tail + i) == EndRecordSignature &&
-        static_cast<std::uint64_t>(tailStart) + i + 22 + ReadU16(tail + i + 20) == fileSize) {
+    if (LittleU32(tail + i) == EndRecordSignature &&
+        static_cast<std::uint64_t>(tailStart) + i + 22 + LittleU16(tail + i + 20) == fileSize) {
       found = tailStart + i;
       break;
     }
@@ -110,8 +103,8 @@ void LocateCentralDirectory(EndRecord& end, std::uint32_t& entryCount) {
 
 bool FindExtraBlock(const std::uint8_t*& cursor, std::int32_t& remaining, std::uint16_t tag) {
   while (remaining > 6) {
-    const std::uint16_t blockTag = ReadU16(cursor);
-    const std::uint16_t blockSize = ReadU16(cursor + 2);
+    const std::uint16_t blockTag = LittleU16(cursor);
+    const std::uint16_t blockSize = LittleU16(cursor + 2);
     remaining -= 4;
     if (blockTag == tag) {
       if (blockSize <= remaining) {

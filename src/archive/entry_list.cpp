@@ -5,6 +5,7 @@
 #include "archive/archive_location.h"
 #include "extract/crc32.h"
 #include "startup/file_access.h"
+#include "startup/little_endian.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
 
@@ -17,24 +18,12 @@ namespace {
 constexpr unsigned CodePageUtf8 = 65001;
 constexpr unsigned CodePageOem = 1;  // CP_OEMCP
 
-std::uint64_t ReadU64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 [[noreturn]] void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
 
 // Takes a zip64 replacement of width bytes from the block, or ends the program.
 std::uint64_t TakeZip64Value(const std::uint8_t*& cursor, std::int32_t& remaining, int width) {
   if (remaining < width) FatalReadingArchive();
-  const std::uint64_t value = width == 8 ? ReadU64(cursor) : ReadU32(cursor);
+  const std::uint64_t value = width == 8 ? LittleU64(cursor) : LittleU32(cursor);
   cursor += width;
   remaining -= width;
   return value;
@@ -47,9 +36,9 @@ void TakeNtfsTimes(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t 
   cursor += 4;  // reserved
   remaining -= 4;
   if (!FindExtraBlock(cursor, remaining, 0x0001) || remaining < 24) return;
-  entry.NtfsModified = ReadU64(cursor);
-  entry.NtfsAccessed = ReadU64(cursor + 8);
-  entry.NtfsCreated = ReadU64(cursor + 16);
+  entry.NtfsModified = LittleU64(cursor);
+  entry.NtfsAccessed = LittleU64(cursor + 8);
+  entry.NtfsCreated = LittleU64(cursor + 16);
 }
 }  // namespace
 
@@ -141,7 +130,7 @@ std::string EntryName(const ArchiveEntry& entry, const char* rawName, bool* vali
   std::uint32_t nameCrc = 0xFFFFFFFF;
   if (entry.ExtraLength > 0 && (entry.VersionMadeBy & 0xFF) >= 20 &&
       FindExtraBlock(cursor, remaining, UnicodePathExtraTag) && remaining > 5 && cursor[0] == 1 &&
-      (UpdateCrc(rawName, entry.NameLength, nameCrc), (nameCrc ^ 0xFFFFFFFF) == ReadU32(cursor + 1))) {
+      (UpdateCrc(rawName, entry.NameLength, nameCrc), (nameCrc ^ 0xFFFFFFFF) == LittleU32(cursor + 1))) {
     source = reinterpret_cast<const char*>(cursor + 5);
     length = remaining - 5;
     codePage = CodePageUtf8;

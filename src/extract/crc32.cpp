@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "startup/little_endian.h"
+
 std::uint32_t CrcTable[256];
 std::uint32_t RunningCrc;
 
@@ -19,15 +21,6 @@ constexpr int BraidLanes = 5;
 constexpr std::size_t BraidBlock = 8 * BraidLanes;
 std::uint32_t BraidTable[8][256];
 
-inline std::uint64_t LoadLittle64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  return v;
-}
-
 inline std::uint32_t BraidStep(std::uint64_t word) {
   return BraidTable[0][word & 0xFF] ^ BraidTable[1][(word >> 8) & 0xFF] ^
          BraidTable[2][(word >> 16) & 0xFF] ^ BraidTable[3][(word >> 24) & 0xFF] ^
@@ -44,14 +37,6 @@ inline std::uint32_t SliceStep8(std::uint32_t crc, std::uint64_t word) {
          SliceTable[2][(b >> 8) & 0xFF] ^ SliceTable[1][(b >> 16) & 0xFF] ^ SliceTable[0][b >> 24];
 }
 
-inline std::uint32_t LoadLittle32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap32(v);
-#endif
-  return v;
-}
 }  // namespace
 
 void BuildCrcTable() {
@@ -81,16 +66,16 @@ void UpdateCrc(const void* buffer, std::int32_t count, std::uint32_t& crc) {
     std::size_t blocks = n / BraidBlock;
     n -= blocks * BraidBlock;
     for (; blocks > 1; --blocks, p += BraidBlock)
-      for (int i = 0; i < BraidLanes; ++i) lane[i] = BraidStep(LoadLittle64(p + 8 * i) ^ lane[i]);
+      for (int i = 0; i < BraidLanes; ++i) lane[i] = BraidStep(LittleU64(p + 8 * i) ^ lane[i]);
     c = 0;
-    for (int i = 0; i < BraidLanes; ++i) c = SliceStep8(c, LoadLittle64(p + 8 * i) ^ lane[i]);
+    for (int i = 0; i < BraidLanes; ++i) c = SliceStep8(c, LittleU64(p + 8 * i) ^ lane[i]);
     p += BraidBlock;
   }
   while (n >= 16) {
-    const std::uint32_t a = LoadLittle32(p) ^ c;
-    const std::uint32_t b = LoadLittle32(p + 4);
-    const std::uint32_t d = LoadLittle32(p + 8);
-    const std::uint32_t e = LoadLittle32(p + 12);
+    const std::uint32_t a = LittleU32(p) ^ c;
+    const std::uint32_t b = LittleU32(p + 4);
+    const std::uint32_t d = LittleU32(p + 8);
+    const std::uint32_t e = LittleU32(p + 12);
     c = SliceTable[15][a & 0xFF] ^ SliceTable[14][(a >> 8) & 0xFF] ^
         SliceTable[13][(a >> 16) & 0xFF] ^ SliceTable[12][a >> 24] ^
         SliceTable[11][b & 0xFF] ^ SliceTable[10][(b >> 8) & 0xFF] ^

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "startup/FWSFXVars19.h"
+#include "startup/little_endian.h"
 
 namespace {
 // Image header layout: e_lfanew at 60 in the DOS header; behind the "PE\0\0" signature the
@@ -15,29 +16,18 @@ constexpr unsigned SectionEntrySize = 40;
 constexpr unsigned RawSizeAt = 16;
 constexpr unsigned RawPointerAt = 20;
 
-std::uint32_t U32At(const std::uint8_t* p) {
-  std::uint32_t value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
-std::uint16_t U16At(const std::uint8_t* p) {
-  std::uint16_t value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
 }  // namespace
 
 std::uint32_t EndOfImage() {
   const auto* image = static_cast<const std::uint8_t*>(ModuleInstance);
   if (image == nullptr || image[0] != 'M' || image[1] != 'Z') return 0;
-  const std::uint8_t* pe = image + U32At(image + NewHeaderOffsetAt);
+  const std::uint8_t* pe = image + LittleU32(image + NewHeaderOffsetAt);
   if (std::memcmp(pe, "PE\0\0", 4) != 0) return 0;
-  const unsigned sections = U16At(pe + SectionCountAt);
+  const unsigned sections = LittleU16(pe + SectionCountAt);
   std::uint32_t end = 0;
   for (unsigned i = 0; i < sections; ++i) {
     const std::uint8_t* section = pe + SectionTableAt + i * SectionEntrySize;
-    const std::uint32_t sectionEnd = U32At(section + RawPointerAt) + U32At(section + RawSizeAt);
+    const std::uint32_t sectionEnd = LittleU32(section + RawPointerAt) + LittleU32(section + RawSizeAt);
     if (sectionEnd > end) end = sectionEnd;
   }
   return end;

@@ -11,6 +11,7 @@
 #include "startup/end_of_image.h"
 #include "startup/file_access.h"
 #include "startup/launch_checks.h"
+#include "startup/little_endian.h"
 #include "startup/path_helpers.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
@@ -28,18 +29,6 @@ enum HeaderString : unsigned {
 constexpr unsigned CompressedSizeAt = 0, UncompressedSizeAt = 2, CrcAt = 4, CompressedHeadSize = 8;
 // Room behind the output, so that the block is never empty, even for U = 0.
 constexpr unsigned OutputSlack = 4;
-
-std::uint16_t U16At(const std::uint8_t* p) {
-  std::uint16_t value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
-std::uint32_t U32At(const std::uint8_t* p) {
-  std::uint32_t value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
 
 bool EndsTheProgram(int answer) {
   return answer == AnswerCancel || answer == AnswerAbort || answer == AnswerNo ||
@@ -65,8 +54,8 @@ std::vector<std::uint8_t> ReadStringBlock() {
 std::optional<std::vector<std::uint8_t>> ReadCompressedStrings(std::uint32_t limit) {
   std::uint8_t head[CompressedHeadSize];
   ReadArchiveExact(head, sizeof head);
-  const std::uint16_t compressedSize = U16At(head + CompressedSizeAt);
-  const std::uint16_t uncompressedSize = U16At(head + UncompressedSizeAt);
+  const std::uint16_t compressedSize = LittleU16(head + CompressedSizeAt);
+  const std::uint16_t uncompressedSize = LittleU16(head + UncompressedSizeAt);
   if (compressedSize > limit) return std::nullopt;
 
   std::vector<std::uint8_t> block(uncompressedSize + OutputSlack);
@@ -77,7 +66,7 @@ std::optional<std::vector<std::uint8_t>> ReadCompressedStrings(std::uint32_t lim
   Inflate(nullptr, 0);  // from ArchiveHandle; WriteOutput ends the program beyond U bytes
   block.resize(static_cast<std::size_t>(MemoryOutput - block.data()));
   MemoryOutput = nullptr;
-  if ((RunningCrc ^ 0xFFFFFFFF) != U32At(head + CrcAt)) return std::nullopt;
+  if ((RunningCrc ^ 0xFFFFFFFF) != LittleU32(head + CrcAt)) return std::nullopt;
   return block;
 }
 
@@ -124,6 +113,6 @@ void ReadHeader() {
   // of numbered volumes.
   std::uint8_t next[4];
   ReadArchiveExact(next, sizeof next);
-  SpanMode = U32At(next) == CentralHeaderSignature ? 2 : 0;
+  SpanMode = LittleU32(next) == CentralHeaderSignature ? 2 : 0;
   ArchiveStart = static_cast<std::uint32_t>(SeekArchive(SeekFrom::Current, -4));
 }

@@ -4,28 +4,23 @@
 
 #include "extract/crc32.h"
 #include "inflate/FWSFXInflate19.h"
+#include "startup/little_endian.h"
 #include "startup/os_access.h"
 
 namespace {
 constexpr std::uint32_t BlockHeaderSize = 10;
 constexpr std::uint32_t CompressedSizeLimit = 10000;
 
-std::uint16_t U16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
-std::uint32_t U32At(const std::uint8_t* p) {
-  std::uint32_t value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
 }  // namespace
 
 std::int32_t UnpackTextBlock(CatalogueBlock& catalogue, const std::uint8_t* block,
                              std::uint32_t size) {
   FreeTextBlock(catalogue);
   if (block == nullptr || size < BlockHeaderSize) return -1;
-  const std::uint16_t language = U16At(block);
-  const std::uint32_t compressed = U16At(block + 2);
-  const std::uint32_t uncompressed = U16At(block + 4);
+  const std::uint16_t language = LittleU16(block);
+  const std::uint32_t compressed = LittleU16(block + 2);
+  const std::uint32_t uncompressed = LittleU16(block + 4);
   // An empty stream is refused too: Inflate would read the archive file instead of memory.
   if (language == 0 || compressed == 0 || compressed >= CompressedSizeLimit ||
       compressed > size - BlockHeaderSize)
@@ -39,7 +34,7 @@ std::int32_t UnpackTextBlock(CatalogueBlock& catalogue, const std::uint8_t* bloc
   Inflate(block + BlockHeaderSize, static_cast<std::int32_t>(compressed));
   catalogue.Size = static_cast<std::uint32_t>(MemoryOutput - catalogue.Bytes);
   MemoryOutput = nullptr;
-  if ((RunningCrc ^ 0xFFFFFFFF) != U32At(block + 6)) {
+  if ((RunningCrc ^ 0xFFFFFFFF) != LittleU32(block + 6)) {
     FreeTextBlock(catalogue);
     return -1;
   }
