@@ -1,7 +1,6 @@
 # Native build: the core over the POSIX stand-in, unit tests, fuzzers, benchmarks, sfxpack.
 
-add_library(fwsfx_core STATIC ${FWSFX_CORE_SOURCES} src/host/os_access_host.cpp
-            src/host/startup_host.cpp src/host/archive_host.cpp)
+add_library(fwsfx_core STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_HOST_STAND_IN_SOURCES})
 target_include_directories(fwsfx_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 if(FWSFX_FUZZ)

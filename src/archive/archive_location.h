@@ -19,10 +19,11 @@ constexpr std::uint32_t LongestEndRecord = 22 + 65535;
 std::uint32_t FindEndRecord();
 
 // Reads the zip64 end record through the locator in front of the end record at endPosition.
-// False when there is no locator; fatal message 5 with ExePath when the locator points at no
-// zip64 end record. On success *zip64Position is where the record starts.
+// False when there is no locator. A locator that points at no zip64 end record is fatal
+// (message 5 with ExePath) when the end record demands zip64 values, and is ignored (false)
+// when it does not. On success *zip64Position is where the record starts.
 bool FetchZip64EndRecord(std::uint32_t endPosition, Zip64EndRecord& record,
-                         std::int64_t* zip64Position);
+                         std::int64_t* zip64Position, bool demanded);
 
 // Runs the search, reads the zip64 end record when a locator precedes the end record (its values
 // replace those the end record marks with all ones; without a locator the end record's own

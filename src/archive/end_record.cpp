@@ -18,6 +18,13 @@ std::uint32_t ArchiveSize32() {
 }
 
 [[noreturn]] void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
+
+// Whether the end record leaves a value to the zip64 end record (holds an all-ones marker).
+bool NeedsZip64(const EndRecord& end) {
+  return end.ThisDisk == AllOnes16 || end.DirectoryDisk == AllOnes16 ||
+         end.EntriesOnDisk == AllOnes16 || end.TotalEntries == AllOnes16 ||
+         end.DirectorySize == AllOnes32 || end.DirectoryOffset == AllOnes32;
+}
 }  // namespace
 
 std::uint32_t FindEndRecord() {
@@ -53,21 +60,25 @@ std::uint32_t FindEndRecord() {
 }
 
 bool FetchZip64EndRecord(std::uint32_t endPosition, Zip64EndRecord& record,
-                         std::int64_t* zip64Position) {
+                         std::int64_t* zip64Position, bool demanded) {
   if (endPosition < sizeof(Zip64Locator)) return false;
   Zip64Locator locator;
   SeekArchive(SeekFrom::Begin, endPosition - sizeof(Zip64Locator));
   if (ReadArchive(&locator, sizeof locator) != static_cast<std::int32_t>(sizeof locator))
     FatalReadingArchive();
   if (locator.Signature != Zip64LocatorSignature) return false;
-  if (locator.Zip64EndOffset > static_cast<std::uint64_t>(INT64_MAX)) FatalReadingArchive();
-  const std::int64_t at =
-      SeekArchive(SeekFrom::Begin, static_cast<std::int64_t>(locator.Zip64EndOffset));
-  if (at < 0) FatalReadingArchive();
-  if (ReadArchive(&record, sizeof record) != static_cast<std::int32_t>(sizeof record) ||
-      record.Signature != Zip64EndRecordSignature)
-    FatalReadingArchive();
-  *zip64Position = at;
+  // Without a demand the locator may be stray bytes (the end of an entry's name, say); it only
+  // counts when it leads to a zip64 end record.
+  const bool found =
+      locator.Zip64EndOffset <= static_cast<std::uint64_t>(INT64_MAX) &&
+      SeekArchive(SeekFrom::Begin, static_cast<std::int64_t>(locator.Zip64EndOffset)) >= 0 &&
+      ReadArchive(&record, sizeof record) == static_cast<std::int32_t>(sizeof record) &&
+      record.Signature == Zip64EndRecordSignature;
+  if (!found) {
+    if (demanded) FatalReadingArchive();
+    return false;
+  }
+  *zip64Position = static_cast<std::int64_t>(locator.Zip64EndOffset);
   return true;
 }
 
@@ -76,12 +87,12 @@ void LocateCentralDirectory(EndRecord& end, std::uint32_t& entryCount) {
   SeekArchive(SeekFrom::Begin, endPosition);
   ReadArchiveExact(&end, sizeof end);
 
-  // The zip64 records are read whenever a locator stands in front of the end record, also when
-  // the end record holds no all-ones marker: some writers (Info-ZIP reading from a pipe) write
-  // both, and the directory then ends where the zip64 end record begins.
+  // The zip64 records are read whenever a locator in front of the end record leads to them, also
+  // when the end record holds no all-ones marker: some writers (Info-ZIP reading from a pipe)
+  // write both, and the directory then ends where the zip64 end record begins.
   Zip64EndRecord zip64 = {};
   std::int64_t zip64Position = 0;
-  const bool haveZip64 = FetchZip64EndRecord(endPosition, zip64, &zip64Position);
+  const bool haveZip64 = FetchZip64EndRecord(endPosition, zip64, &zip64Position, NeedsZip64(end));
 
   std::uint64_t size = end.DirectorySize;
   std::uint64_t offset = end.DirectoryOffset;

@@ -101,14 +101,18 @@ void CopyCentralHeader(const CentralFileHeader& header, ArchiveEntry& entry) {
       header.ExtraLength < ExtraFieldReadLimit ? header.ExtraLength : ExtraFieldReadLimit;
   if (length > 0) TakeNtfsTimes(entry, ScratchBuffer, length);
 
-  // A header that defers a value to the zip64 block without having one is damaged, also when
-  // it has no extra field at all.
+  // A header of version 4.5 or later that defers a value to the zip64 block without having one
+  // is damaged, also when it has no extra field at all. An older header's all-ones value is its
+  // own, unless a zip64 block says otherwise (Info-ZIP marks folders that way, version 1.0).
   const bool marked = header.UncompressedSize == AllOnes32 || header.CompressedSize == AllOnes32 ||
                       header.LocalHeaderOffset == AllOnes32 || header.DiskNumberStart == AllOnes16;
-  if (header.VersionNeeded < 45 || !marked) return;
+  if (!marked) return;
   const std::uint8_t* cursor = ScratchBuffer;
   std::int32_t remaining = length;
-  if (!FindExtraBlock(cursor, remaining, Zip64ExtraTag)) FatalReadingArchive();
+  if (!FindExtraBlock(cursor, remaining, Zip64ExtraTag)) {
+    if (header.VersionNeeded < 45) return;
+    FatalReadingArchive();
+  }
   if (header.UncompressedSize == AllOnes32)
     entry.UncompressedSize = TakeZip64Value(cursor, remaining, 8);
   if (header.CompressedSize == AllOnes32)

@@ -69,6 +69,19 @@ def sfx(tmp_path, stub_exe, sfxpack_exe, zip_file):
 
 
 @pytest.fixture
+def sfx_of(tmp_path, stub_exe, sfxpack_exe):
+    """Builds a combined file with sfxpack around the given zip bytes: sfx_of(data, options=[...],
+    offsets="adjust", ...)."""
+    made = []
+
+    def make(data, **settings):
+        made.append(tmp_path / f"archive{len(made)}")
+        made[-1].with_suffix(".zip").write_bytes(data)
+        return pack(sfxpack_exe, stub_exe, made[-1].with_suffix(".zip"), made[-1].with_suffix(".exe"), **settings)
+    return make
+
+
+@pytest.fixture
 def stub_with(tmp_path, stub_exe):
     """Builds a combined file from the stub and the given bytes behind it."""
     def make(tail):

@@ -75,6 +75,11 @@ class DriverSession:
         """The text with its %VARIABLES% expanded in the prefix's environment."""
         return self.command("expand", text)["text"]
 
+    def code_pages(self):
+        """The ANSI and OEM code pages of the prefix's locale, as Python codec names."""
+        answer = self.command("code-pages")
+        return f"cp{answer['ansi']}", f"cp{answer['oem']}"
+
 
 class ProgramRun:
     """One launched program and the commands that drive it; waiting calls fail the test with what
@@ -113,6 +118,14 @@ class ProgramRun:
     def click(self, control_id, *selectors):
         answer = self.session.command("click", control_id, *selectors)
         self._expect(answer, "ok", f"clicking control {control_id}")
+
+    def list_items(self, control_id, *selectors, count_only=False):
+        """The items of a list view in the program's window: {"count": N, "items": [{"texts":
+        [one per column], "selected": B}, ...]} (no "items" with count_only)."""
+        options = ("--count-only", "yes") if count_only else ()
+        answer = self.session.command("list-items", control_id, *selectors, *options)
+        self._expect(answer, "count", f"reading list view {control_id}")
+        return answer
 
     def close_window(self, *selectors):
         self._expect(self.session.command("close", *selectors), "ok", "closing the window")

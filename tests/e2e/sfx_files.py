@@ -39,11 +39,13 @@ def sample_zip(files=None):
 
 
 def pack(sfxpack, stub, zip_path, output, caption=None, destination=None, fallback=None, run=None,
-         start_message=None, start_style=None, options=(), overwrite=None, compress_strings=False):
+         start_message=None, start_style=None, options=(), overwrite=None, compress_strings=False,
+         offsets=None):
     """Builds a combined file with `sfxpack create`; a setting left None is not given."""
     command = [str(sfxpack), "create", "--stub", str(stub), "--zip", str(zip_path), "-o", str(output)]
     texts = {"--caption": caption, "--destination": destination, "--fallback": fallback, "--run": run,
-             "--start-message": start_message, "--start-style": start_style, "--overwrite": overwrite}
+             "--start-message": start_message, "--start-style": start_style, "--overwrite": overwrite,
+             "--offsets": offsets}
     for flag, value in texts.items():
         if value is not None:
             command += [flag, str(value)]

@@ -34,7 +34,16 @@ const char* const HelpTail = R"(
 info prints what a combined file holds, one "key: value" per line: image-end,
 signature, header-size, options, overwrite, start-style, compressed-strings,
 caption, destination, run, fallback, start-message (with \\, \r, \n, \t and \xNN
-escapes), archive-start and archive-bytes.
+escapes), archive-start and archive-bytes. Then the entries as the extractor's
+own directory reader lists them, folder entries included whatever the file's
+options say: archive-base (added to the zip's recorded offsets it gives file
+positions), folder-entries, entries (the count), and one line per entry:
+  entry-N: size=U compressed=C method=stored|deflated|NUMBER encrypted=yes|no
+           dos-time=YYYY-MM-DDTHH:MM:SS ntfs-modified=ISO-UTC|- volume=DISK name=NAME
+with the name as the extractor converts it (backslashes between its parts),
+escaped like the strings above; "skipped: TEXT" for an entry the extractor
+refuses for its name. Where the reader would end the extractor with an error,
+info prints that message and exits with 1.
 
 textblock makes the compressed text block of a message catalogue. The catalogue
 is UTF-8 text, one "ID<TAB>text" per line (ID 1..255; escapes \r \n \t \\ \xNN),

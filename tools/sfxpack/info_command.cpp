@@ -2,6 +2,7 @@
 #include "byte_io.h"
 #include "combined_file.h"
 #include "commands.h"
+#include "entry_listing.h"
 #include "failure.h"
 #include "header_block.h"
 #include "options.h"
@@ -38,4 +39,5 @@ void RunInfo(const Arguments& args, std::ostream& out) {
   out << "signature: " << Hex32(file.Header.Signature) << (file.SignatureOk ? " (ok)" : " (bad)") << "\n";
   if (!file.SignatureOk) throw InputError(path + ": no header block behind the stub image");
   PrintHeader(file, out);
+  PrintEntries(path, file, out);
 }

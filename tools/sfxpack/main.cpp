@@ -2,7 +2,9 @@
 #include <iostream>
 
 #include "cli.h"
+#include "entry_listing.h"
 
 int main(int argc, char** argv) {
+  PrepareDirectoryReader();
   return RunSfxpack(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

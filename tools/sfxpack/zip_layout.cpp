@@ -33,19 +33,29 @@ std::size_t FindEndRecord(const Bytes& zip) {
                    "behind the archive)");
 }
 
-// The zip64 end record behind the locator in front of the end record, checked.
-void ReadZip64Records(const Bytes& zip, ZipLayout& layout) {
+// Whether a zip64 end record begins at the position, in front of the locator.
+bool Zip64EndRecordAt(const Bytes& zip, const ZipLayout& layout, std::uint64_t at) {
+  return at <= layout.Zip64Locator && layout.Zip64Locator - at >= Zip64EndRecordFixedSize &&
+         SignatureAt(zip, static_cast<std::size_t>(at), Zip64EndRecordSignature);
+}
+
+// Reads the zip64 end record behind the locator in front of the end record; false when there is
+// none. The locator records the record's position in the zip; a zip that was itself written
+// behind other bytes (with offsets counting from its own start) records one that falls short by
+// those bytes, and then the record of 56 bytes directly in front of the locator is taken.
+bool ReadZip64Records(const Bytes& zip, ZipLayout& layout) {
   layout.Zip64Locator = layout.EndRecord - LocatorSize;
-  if (Get32(zip, layout.Zip64Locator + 16) > 1) throw InputError("spanned zip64 archives are not supported");
-  const std::uint64_t record = Get64(zip, layout.Zip64Locator + 8);
-  if (record > layout.Zip64Locator || layout.Zip64Locator - record < Zip64EndRecordFixedSize ||
-      !SignatureAt(zip, record, Zip64EndRecordSignature)) {
-    throw InputError("zip64 locator does not point at a zip64 end record");
+  std::uint64_t record = Get64(zip, layout.Zip64Locator + 8);
+  if (!Zip64EndRecordAt(zip, layout, record) && layout.Zip64Locator >= Zip64EndRecordFixedSize) {
+    record = layout.Zip64Locator - Zip64EndRecordFixedSize;
   }
+  if (!Zip64EndRecordAt(zip, layout, record)) return false;
+  if (Get32(zip, layout.Zip64Locator + 16) > 1) throw InputError("spanned zip64 archives are not supported");
   layout.Zip64EndRecord = static_cast<std::size_t>(record);
   if (Get64(zip, layout.Zip64EndRecord + 4) + 12 != layout.Zip64Locator - layout.Zip64EndRecord) {
     throw InputError("zip64 end record is not directly in front of its locator");
   }
+  return true;
 }
 
 // The local header offset of the central header at the position, from its zip64 extra field
@@ -119,16 +129,19 @@ ZipLayout ScanZip(const Bytes& zip) {
   if ((disk != 0 && disk != 0xFFFF) || (centralDisk != 0 && centralDisk != 0xFFFF)) {
     throw InputError("spanned (multi-volume) archives are not supported");
   }
-  layout.HasZip64 = e >= LocatorSize && SignatureAt(zip, e - LocatorSize, Zip64LocatorSignature);
+  // A locator that leads to no zip64 end record is stray bytes (the end of an entry's name, say)
+  // unless the end record calls for zip64 values, as the extractor takes it.
+  const bool locator = e >= LocatorSize && SignatureAt(zip, e - LocatorSize, Zip64LocatorSignature);
+  layout.HasZip64 = locator && ReadZip64Records(zip, layout);
   if (layout.EndRecordNeedsZip64 && !layout.HasZip64) {
-    throw InputError("end record calls for zip64 values but no zip64 locator precedes it");
+    throw InputError(locator ? "zip64 locator does not point at a zip64 end record"
+                             : "end record calls for zip64 values but no zip64 locator precedes it");
   }
   std::uint64_t count = entries;
   layout.CentralSize = size;
   layout.CentralOffset = offset;
   std::size_t directoryEnd = e;
   if (layout.HasZip64) {
-    ReadZip64Records(zip, layout);
     directoryEnd = layout.Zip64EndRecord;
     if (entries == 0xFFFF) count = Get64(zip, layout.Zip64EndRecord + 32);
     if (size == 0xFFFFFFFF) layout.CentralSize = Get64(zip, layout.Zip64EndRecord + 40);

@@ -21,7 +21,7 @@ struct CentralHeader {
 
 struct ZipLayout {
   std::size_t EndRecord = 0;
-  bool HasZip64 = false;          // a zip64 locator precedes the end record
+  bool HasZip64 = false;          // a zip64 locator before the end record leads to its record
   bool EndRecordNeedsZip64 = false;  // the end record holds an all-ones marker
   std::size_t Zip64Locator = 0;
   std::size_t Zip64EndRecord = 0;

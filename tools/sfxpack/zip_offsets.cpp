@@ -28,6 +28,6 @@ void AdjustZipOffsets(Bytes& zip, const ZipLayout& layout, std::uint64_t zipStar
   }
   if (layout.HasZip64) {
     AddToOffset(zip, layout.Zip64EndRecord + 48, 8, delta);
-    AddToOffset(zip, layout.Zip64Locator + 8, 8, zipStart);  // a position, not an offset
+    Set64(zip, layout.Zip64Locator + 8, zipStart + layout.Zip64EndRecord);  // a position
   }
 }

@@ -13,6 +13,8 @@
 //   wait-window SELECTORS [--timeout MS]   the topmost visible match       -> {"window": W}
 //   dump SELECTORS                         all visible matching windows    -> {"windows": [W...]}
 //   click ID SELECTORS                     BM_CLICK on an enabled, visible control
+//   list-items ID SELECTORS [--count-only yes]   the items of list view ID: {"count": N, "items":
+//                                          [{"texts": [one per column], "selected": B}, ...]}
 //   set-text ID TEXT SELECTORS             WM_SETTEXT on a control
 //   answer-box BUTTON SELECTORS [--timeout MS]   press ok|cancel|abort|retry|ignore|yes|no of a
 //                                          message box                      -> {"box": W}
@@ -20,12 +22,14 @@
 //   wait-exit [--pid P] [--timeout MS]     wait for the process             -> {"exit_code": N}
 //   kill                                   end every launched process still running
 //   expand TEXT                            ExpandEnvironmentStrings here    -> {"text": T}
+//   code-pages                             the ANSI and OEM code pages      -> {"ansi": N, "oem": N}
 //   screenshot FILE.bmp                    the whole screen as a 24-bit BMP
 // Waiting commands give {"exited": N} instead when the selected process ends first, and
 // {"error": "..."} when the time runs out. W is {"hwnd", "pid", "class", "caption", "rect",
 // "visible", "enabled", "children": [{"id", "class", "text", "style", "visible", "enabled",
 // "checked" (check boxes and radio buttons only)}]}.
 #include "json_text.h"
+#include "list_view.h"
 #include "screenshot.h"
 #include "window_search.h"
 
@@ -284,6 +288,10 @@ std::string RunCommand(const std::vector<std::wstring>& fields) {
     PostMessageW(control, BM_CLICK, 0, 0);
     return Done;
   }
+  if (command == L"list-items") {
+    HWND list = ControlOf(SelectedWindow(arguments), arguments.At(0, "control id"), false);
+    return DescribeListView(list, arguments.Option(L"count-only") != nullptr);
+  }
   if (command == L"set-text") {
     HWND control = ControlOf(SelectedWindow(arguments), arguments.At(0, "control id"), false);
     const std::wstring& text = arguments.At(1, "text");
@@ -314,6 +322,8 @@ std::string RunCommand(const std::vector<std::wstring>& fields) {
     expanded.resize(wcslen(expanded.c_str()));
     return "{\"text\": " + Quoted(expanded) + "}";
   }
+  if (command == L"code-pages")
+    return "{\"ansi\": " + std::to_string(GetACP()) + ", \"oem\": " + std::to_string(GetOEMCP()) + "}";
   throw Failure{"unknown command " + Utf8Of(command)};
 }
 

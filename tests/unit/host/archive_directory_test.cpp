@@ -145,6 +145,16 @@ TEST_F(DirectoryTest, LocatorPointingAtNoZip64RecordIsFatal) {
   EXPECT_EQ(LastBoxText(), "Error reading archive " + ExePath);
 }
 
+// Locator bytes that end the directory (here a last extra block) but lead to no zip64 end record
+// are not a locator when the end record needs nothing from one.
+TEST_F(DirectoryTest, StrayLocatorIsIgnoredWithoutMarker) {
+  BuiltZip zip = TwoFiles();
+  zip.Entries.back().Extra = ExtraBlock(0xCAFE, LittleEndian(0x07064B50, 4) + LittleEndian(0, 4) +
+                                                    LittleEndian(0, 8) + LittleEndian(1, 4));
+  EXPECT_EQ(Read(BuildZip(zip, StubAndHeader)), -1);
+  EXPECT_EQ(ListedItems.size(), 2u);
+}
+
 TEST_F(DirectoryTest, NameLengthLimits) {
   for (std::size_t length : {500u, 501u}) {
     SCOPED_TRACE(length);
@@ -238,6 +248,7 @@ TEST_F(DirectoryTest, Zip64ExtraFieldReplacesMarkedValues) {
       {"block too short", 45, true, ExtraBlock(0x0001, LittleEndian(1, 8)), true},
       {"no marker, no block", 45, false, "", false},
       {"marked but below version 45", 20, true, "", false},
+      {"below version 45 with a block", 20, true, big, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

@@ -91,6 +91,10 @@ TEST_P(CreateInfo, InfoShowsEveryFieldThatCreateWrote) {
   const std::uint64_t headerSize = std::stoull(fields["header-size"]);
   EXPECT_EQ(fields["archive-start"], std::to_string(1024 + headerSize));
   EXPECT_EQ(fields["archive-bytes"], std::to_string(std::filesystem::file_size(zip)));
+  // The extractor's reader finds the kept zip behind the header block with both entries.
+  EXPECT_EQ(fields["archive-base"], fields["archive-start"]);
+  EXPECT_EQ(fields["entries"], "2");
+  EXPECT_TRUE(fields["entry-2"].ends_with(" volume=0 name=b.bin")) << fields["entry-2"];
   for (const auto& [key, value] : row.Expected) EXPECT_EQ(fields[key], value) << row.What << ", " << key;
 }
 

@@ -73,12 +73,8 @@ TEST_P(PlacedZip, KeptZipIsUnchangedBehindTheHeaderBlock) {
   const std::size_t start = std::stoul(InfoFields(RunTool({"info", PathOf("out.exe")}).Out)["archive-start"]);
   EXPECT_EQ(Bytes(combined.begin() + static_cast<std::ptrdiff_t>(start), combined.end()), original);
   ExpectWarning(run.Err, GetParam().KeptWarning);
-  // Kept in place, a zip64 locator points in front of its record, where nothing reads it.
-  if (std::string(GetParam().KeptWarning).empty()) {
-    EXPECT_EQ(ScanZip(combined).Base, static_cast<std::int64_t>(start));
-  } else {
-    EXPECT_THROW(ScanZip(combined), std::runtime_error);
-  }
+  // Read as a zip behind other bytes: a kept zip64 locator falls short of its record by them.
+  EXPECT_EQ(ScanZip(combined).Base, static_cast<std::int64_t>(start));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlacedZip, ::testing::ValuesIn(ZipKinds));

@@ -1,0 +1,21 @@
+// The entries of a combined file as the extractor's own directory reader lists them, run over
+// the host stand-in: its message boxes are recorded and answered OK, and the end of the program
+// it would cause comes back as ProgramEnded.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "combined_file.h"
+
+// What the reader needs set up once in a process before its first run: the zip signatures raised
+// and the CRC-32 table built, as the extractor does at its start.
+void PrepareDirectoryReader();
+
+// Reads the directory of the combined file at path (file is what ReadCombinedFile made of it)
+// as the extractor would, but with folder entries listed whatever the file's options say, and
+// prints "archive-base", "folder-entries" and "entries" lines, one "entry-N" line per listed
+// entry and one "skipped" line per entry the reader refused for its name. When the reader ends
+// the program, InputError carries the text of its last box. The reader's shared state is
+// released in both cases.
+void PrintEntries(const std::string& path, const CombinedFile& file, std::ostream& out);
