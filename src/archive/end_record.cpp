@@ -104,11 +104,15 @@ void LocateCentralDirectory(EndRecord& end, std::uint32_t& entryCount) {
   }
   entryCount = static_cast<std::uint32_t>(count);
 
-  // The directory ends where the zip64 end record (or the end record) begins.
+  // The directory ends where the zip64 end record (or the end record) begins. Zip64 sizes may be
+  // any 64-bit value: the base is taken modulo 2^64, and a directory larger than the room in
+  // front of its end is refused before anything is subtracted.
   const std::int64_t directoryEnd = haveZip64 ? zip64Position : endPosition;
-  ArchiveBase = static_cast<std::int64_t>(endPosition - size - offset);
-  if (haveZip64) ArchiveBase -= static_cast<std::int64_t>(zip64.RecordSize + 12 + sizeof(Zip64Locator));
-  if (SeekArchive(SeekFrom::Begin, directoryEnd - static_cast<std::int64_t>(size)) < 0)
+  std::uint64_t base = endPosition - size - offset;
+  if (haveZip64) base -= zip64.RecordSize + 12 + sizeof(Zip64Locator);
+  ArchiveBase = static_cast<std::int64_t>(base);
+  if (size > static_cast<std::uint64_t>(directoryEnd) ||
+      SeekArchive(SeekFrom::Begin, directoryEnd - static_cast<std::int64_t>(size)) < 0)
     FatalError(MsgArchiveCorrupted);
 }
 

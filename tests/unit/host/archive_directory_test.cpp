@@ -145,6 +145,38 @@ TEST_F(DirectoryTest, LocatorPointingAtNoZip64RecordIsFatal) {
   EXPECT_EQ(LastBoxText(), "Error reading archive " + ExePath);
 }
 
+// Zip64 sizes near 2^63 and 2^64 (signed overflow under UBSan before): an absurd record size only
+// shifts the base, an absurd directory size is damage.
+TEST_F(DirectoryTest, Zip64SizesAtTheEndsOfTheirRange) {
+  struct Case {
+    const char* What;
+    std::size_t Field;  // counted from the zip64 end record
+    std::uint64_t Value;
+    bool Listed;
+  } cases[] = {
+      {"record size 2^63", 4, 0x8000000000000000u, true},
+      {"record size 2^64 - 1", 4, ~std::uint64_t{0}, true},
+      {"directory size 2^63", 40, 0x8000000000000000u, false},
+      {"directory size 2^64 - 1", 40, ~std::uint64_t{0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    BuiltZip zip = TwoFiles();
+    zip.Zip64 = true;
+    Bytes bytes = BuildZip(zip, StubAndHeader);
+    const std::size_t endRecord = bytes.size() - 22, zip64Record = endRecord - 20 - 56;
+    for (int i = 0; i < 8; ++i) bytes[zip64Record + c.Field + i] = static_cast<std::uint8_t>(c.Value >> 8 * i);
+    for (int i = 0; i < 4; ++i) bytes[endRecord + 12 + i] = 0xFF;  // directory size from zip64
+    EXPECT_EQ(Read(bytes), c.Listed ? -1 : 1);
+    EXPECT_EQ(ListedItems.size(), c.Listed ? 2u : 0u);
+    if (!c.Listed) {
+      EXPECT_EQ(LastBoxText(), Corrupted);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 // Locator bytes that end the directory (here a last extra block) but lead to no zip64 end record
 // are not a locator when the end record needs nothing from one.
 TEST_F(DirectoryTest, StrayLocatorIsIgnoredWithoutMarker) {
