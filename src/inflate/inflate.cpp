@@ -25,6 +25,7 @@
 #include "extract/crc32.h"
 #include "extract/crypt.h"
 #include "startup/file_access.h"
+#include "startup/little_endian.h"
 
 std::uint32_t BitBuffer;
 std::uint16_t BitCount;
@@ -72,12 +73,10 @@ constexpr unsigned WordBits = sizeof(BitWord) * 8;
 inline BitWord LowBits(BitWord value, unsigned n) { return value & ((BitWord(1) << n) - 1); }
 
 inline BitWord LoadWord(const std::uint8_t* p) {
-  BitWord v;
-  std::memcpy(&v, p, sizeof v);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = sizeof v == 8 ? __builtin_bswap64(v) : __builtin_bswap32(v);
-#endif
-  return v;
+  if constexpr (sizeof(BitWord) == 8)
+    return static_cast<BitWord>(LittleU64(p));
+  else
+    return static_cast<BitWord>(LittleU32(p));
 }
 
 // Local copy of the decoder state for one block routine.

@@ -42,7 +42,7 @@ extern std::string DestinationFolder;    // the resolved destination; the main d
 extern bool VolatileCreated;             // the temporary "<VOLATILE>" folder was made
 extern std::string VolatileFolder;
 extern std::string VolatileName;
-extern std::int32_t ChosenLanguage;      // result of the language dialog  // the entry being extracted; its Flags drive decryption
+extern std::int32_t ChosenLanguage;      // result of the language dialog
 
 // Back to the state at process start (handles invalid, counters 0, strings empty); for tests.
 void ResetSharedState();
