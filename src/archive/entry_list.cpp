@@ -29,6 +29,13 @@ std::uint64_t TakeZip64Value(const std::uint8_t*& cursor, std::int32_t& remainin
   return value;
 }
 
+// The CRC-32 of the raw name, as a Unicode path block records it.
+std::uint32_t NameCrc(const char* name, std::uint16_t length) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  UpdateCrc(name, length, crc);
+  return crc ^ 0xFFFFFFFF;
+}
+
 void TakeNtfsTimes(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t length) {
   const std::uint8_t* cursor = extra;
   std::int32_t remaining = length;
@@ -131,10 +138,9 @@ std::string EntryName(const ArchiveEntry& entry, const char* rawName, bool* vali
   const std::uint8_t* cursor = ScratchBuffer;
   std::int32_t remaining =
       entry.ExtraLength < ExtraFieldReadLimit ? entry.ExtraLength : ExtraFieldReadLimit;
-  std::uint32_t nameCrc = 0xFFFFFFFF;
   if (entry.ExtraLength > 0 && (entry.VersionMadeBy & 0xFF) >= 20 &&
       FindExtraBlock(cursor, remaining, UnicodePathExtraTag) && remaining > 5 && cursor[0] == 1 &&
-      (UpdateCrc(rawName, entry.NameLength, nameCrc), (nameCrc ^ 0xFFFFFFFF) == LittleU32(cursor + 1))) {
+      NameCrc(rawName, entry.NameLength) == LittleU32(cursor + 1)) {
     source = reinterpret_cast<const char*>(cursor + 5);
     length = remaining - 5;
     codePage = CodePageUtf8;

@@ -155,6 +155,22 @@ inline void DumpBits(BlockState& s, unsigned n) {
   s.Count -= n;
 }
 
+// The entry of the next code of the table with the given root width, its bits consumed (links
+// into sub-tables followed); null for an invalid code.
+const HuffEntry* DecodeSymbol(BlockState& s, const HuffEntry* root, unsigned width) {
+  NeedBits(s, width);
+  const HuffEntry* e = root + LowBits(s.Bits, width);
+  while (e->Extra > HuffLiteral) {
+    if (e->Extra == HuffInvalid) return nullptr;
+    DumpBits(s, e->Bits);
+    const unsigned n = e->Extra - 16u;
+    NeedBits(s, n);
+    e = e->Next + LowBits(s.Bits, n);
+  }
+  DumpBits(s, e->Bits);
+  return e;
+}
+
 [[gnu::noinline]] void FlushWindow(unsigned count) {
   WriteOutput(OutputHandle, Window, count, OutputName.c_str());
   UpdateCrc(Window, static_cast<std::int32_t>(count), RunningCrc);
@@ -257,6 +273,15 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     bits >>= n;
     count -= n;
   };
+  // Follows links into sub-tables, consuming their bits; null for an invalid code.
+  auto followLinks = [&](const HuffEntry* e) -> const HuffEntry* {
+    while (e->Extra > HuffLiteral) {
+      if (e->Extra == HuffInvalid) return nullptr;
+      consume(e->Bits);
+      e = e->Next + LowBits(bits, e->Extra - 16u);
+    }
+    return e;
+  };
 
   while (in <= inLimit && pos <= FastWindowLimit) {
     refill();
@@ -279,11 +304,8 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
       }
       refill();
     }
-    while (e->Extra > HuffLiteral) {
-      if (e->Extra == HuffInvalid) goto failed;
-      consume(e->Bits);
-      e = e->Next + LowBits(bits, e->Extra - 16u);
-    }
+    e = followLinks(e);
+    if (e == nullptr) goto failed;
     consume(e->Bits);
     if (e->Extra == HuffLiteral) {
       w[pos++] = static_cast<std::uint8_t>(e->Value);
@@ -300,11 +322,8 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     if (droot == nullptr) goto failed;
     if constexpr (WordBits < 64) refill();
     e = droot + LowBits(bits, dbits);
-    while (e->Extra > HuffLiteral) {
-      if (e->Extra == HuffInvalid) goto failed;
-      consume(e->Bits);
-      e = e->Next + LowBits(bits, e->Extra - 16u);
-    }
+    e = followLinks(e);
+    if (e == nullptr) goto failed;
     consume(e->Bits);
     if constexpr (WordBits < 64) refill();
     const unsigned d = (pos - e->Value - static_cast<unsigned>(LowBits(bits, e->Extra))) & (WindowSize - 1);
@@ -356,16 +375,8 @@ bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int
       if (r == CodesResult::EndOfBlock) break;
     }
     // One symbol through the careful reader.
-    NeedBits(s, static_cast<unsigned>(lbits));
-    const HuffEntry* e = lroot + LowBits(s.Bits, static_cast<unsigned>(lbits));
-    while (e->Extra > HuffLiteral) {
-      if (e->Extra == HuffInvalid) return false;
-      DumpBits(s, e->Bits);
-      const unsigned n = e->Extra - 16u;
-      NeedBits(s, n);
-      e = e->Next + LowBits(s.Bits, n);
-    }
-    DumpBits(s, e->Bits);
+    const HuffEntry* e = DecodeSymbol(s, lroot, static_cast<unsigned>(lbits));
+    if (e == nullptr) return false;
     if (e->Extra == HuffLiteral) {
       Window[s.Pos++] = static_cast<std::uint8_t>(e->Value);
       if (s.Pos == WindowSize) {
@@ -379,16 +390,8 @@ bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int
     const unsigned length = e->Value + static_cast<unsigned>(LowBits(s.Bits, e->Extra));
     DumpBits(s, e->Extra);
     if (droot == nullptr) return false;
-    NeedBits(s, static_cast<unsigned>(dbits));
-    e = droot + LowBits(s.Bits, static_cast<unsigned>(dbits));
-    while (e->Extra > HuffLiteral) {
-      if (e->Extra == HuffInvalid) return false;
-      DumpBits(s, e->Bits);
-      const unsigned n = e->Extra - 16u;
-      NeedBits(s, n);
-      e = e->Next + LowBits(s.Bits, n);
-    }
-    DumpBits(s, e->Bits);
+    e = DecodeSymbol(s, droot, static_cast<unsigned>(dbits));
+    if (e == nullptr) return false;
     NeedBits(s, e->Extra);
     const unsigned d = (s.Pos - e->Value - static_cast<unsigned>(LowBits(s.Bits, e->Extra))) & 0xFFFF;
     DumpBits(s, e->Extra);
@@ -475,10 +478,8 @@ bool InflateDynamic() {
   unsigned count = 0;
   unsigned previous = 0;
   while (count < total) {
-    NeedBits(s, static_cast<unsigned>(bl));
-    const HuffEntry* e = root + LowBits(s.Bits, static_cast<unsigned>(bl));
-    DumpBits(s, e->Bits);
-    if (e->Extra == HuffInvalid) return false;
+    const HuffEntry* e = DecodeSymbol(s, root, static_cast<unsigned>(bl));
+    if (e == nullptr) return false;
     const unsigned symbol = e->Value;
     unsigned repeat;
     unsigned value;

@@ -1,6 +1,9 @@
 #include "string_block.h"
 
+#include <utility>
+
 #include "failure.h"
+#include "strings/FWSFXStrings19.h"
 
 namespace {
 // The number of UTF-16 units of valid UTF-8, or -1 for malformed input (overlong forms,
@@ -58,15 +61,13 @@ Bytes EncodeStringBlock(const StringEntries& entries) {
 }
 
 StringEntries DecodeStringBlock(const Bytes& block) {
-  StringEntries entries;  // the first entry of each id, empty ones included until the end
-  std::size_t at = 0;
-  while (at < block.size() && block[at] != 0) {
-    const int id = block[at++];
-    std::string text;
-    while (at < block.size() && block[at] != 0) text += static_cast<char>(block[at++]);
-    ++at;  // the NUL (or one past the end)
-    entries.emplace(id, text);
+  // The extractor's own lookup, id by id (on the host its conversion keeps the UTF-8 bytes).
+  const CatalogueBlock view{const_cast<std::uint8_t*>(block.data()),
+                            static_cast<std::uint32_t>(block.size())};
+  StringEntries entries;
+  for (int id = 1; id <= 255; ++id) {
+    std::string text = LookupString(view, static_cast<unsigned>(id));
+    if (!text.empty()) entries.emplace(id, std::move(text));
   }
-  std::erase_if(entries, [](const auto& entry) { return entry.second.empty(); });
   return entries;
 }
