@@ -45,9 +45,9 @@ bool IsPlainEntryName(const std::string& text) {
   }
 }
 
-bool StaysInside(const std::string& target, const std::string& destination) {
-  const std::string folder = FullPathOf(WithTrailingBackslash(destination));
-  const std::string full = FullPathOf(target);
-  return !folder.empty() && full.size() >= folder.size() &&
-         TextEquals(full.substr(0, folder.size()), folder);
+bool StaysInside(const std::string& target, const std::string& inside) {
+  std::string full = FullPathOf(target);
+  if (inside.empty() || full.size() < inside.size()) return false;
+  full.resize(inside.size());
+  return TextEquals(full, inside);
 }
