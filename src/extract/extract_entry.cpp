@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint16_t MethodStored = 0;
 constexpr std::uint16_t MethodDeflated = 8;
 constexpr std::uint8_t EncryptionHeaderSize = 12;
-constexpr int PasswordPrompts = 3;
+constexpr int PasswordTries = 3;
 constexpr std::uint32_t StoredChunk = 32768;
 constexpr std::uint32_t AttributeBits = 0x7F;  // read-only ... archive: what the file takes
 
@@ -53,7 +53,7 @@ bool AcceptPassword(WindowHandle owner) {
                                  CurrentEntry.Crc32, CurrentEntry.DosTime, Password);
   };
   if (fits()) return true;
-  for (int prompt = 0; prompt < PasswordPrompts; ++prompt) {
+  for (int prompt = 0; prompt < PasswordTries; ++prompt) {
     if (!AskPassword(owner)) return false;
     if (fits()) return true;
     SignalWrongPassword();
