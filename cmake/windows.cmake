@@ -74,14 +74,21 @@ target_link_libraries(fwsfx_stub_program PUBLIC fwsfx_core_stub)
 set_target_properties(fwsfx_stub_program PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
 # The code made at link time goes into one section per routine too, so that the map file names
-# every routine with its size (scripts/size-check reads it).
+# every routine with its size (scripts/size-check reads it). The image's own linker script merges
+# the read-only data into .text and the import tables into .data.
+set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
+#
+# A routine of libgcc that only the code made at link time calls makes this linker crash (signal
+# 11) when there are no start files: such routines are named here, so that they are loaded
+# before. ___chkstk_ms probes the stack for routines with locals over 4 KB.
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -Wl,-e,_ProgramEntry -Wl,--gc-sections
-    -ffunction-sections)
+    -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,-u,___chkstk_ms)
 add_executable(FWSFX19 WIN32 ${FWSFX_RC})
 set_target_properties(FWSFX19 PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 target_include_directories(FWSFX19 PRIVATE ${FWSFX_RC_INCLUDES})
 target_link_libraries(FWSFX19 PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
 target_link_options(FWSFX19 PRIVATE ${FWSFX_STUB_LINK} -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
+set_target_properties(FWSFX19 PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
 # Test-only: the stub without its default texts, for the "Missing resource!" path.
 add_executable(FWSFX19_nocatalogue WIN32 ${FWSFX_RC})
@@ -90,6 +97,7 @@ target_compile_definitions(FWSFX19_nocatalogue PRIVATE FWSFX_WITHOUT_DEFAULT_TEX
 target_include_directories(FWSFX19_nocatalogue PRIVATE ${FWSFX_RC_INCLUDES})
 target_link_libraries(FWSFX19_nocatalogue PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
 target_link_options(FWSFX19_nocatalogue PRIVATE ${FWSFX_STUB_LINK})
+set_target_properties(FWSFX19_nocatalogue PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
 # The end-to-end suite's Win32 test driver.
 add_subdirectory(tests/e2e/driver)
