@@ -56,11 +56,22 @@ target_link_libraries(unit_tests PRIVATE comctl32)
 # stub_memory.cpp); optimised as a whole at link time; unused sections dropped; only system DLLs
 # imported. Not -fdata-sections: with it this compiler puts zero-filled globals (the CRC tables)
 # into .data, stored in the file, instead of .bss.
-set(FWSFX_STUB_COMPILE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-    -fno-unwind-tables -ffunction-sections -fno-threadsafe-statics)
+#
+# Link-time optimisation reaches everything that links the stub's library: its options are
+# public. A program that linked it from ordinary objects would not link (this linker takes the
+# library's inline routines and the program's own copies for two definitions).
+#
+# Inlining is left to the whole-program pass (-fno-early-inlining), which also keeps a large
+# routine called once a routine of its own; no frame pointers. Together they take about 6% off
+# the code, and the decoder is no slower for it under Wine.
+set(FWSFX_STUB_COMPILE -Os -flto=auto -fno-fat-lto-objects -fno-exceptions -fno-rtti
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fno-threadsafe-statics
+    -fno-early-inlining -fno-inline-functions-called-once -fomit-frame-pointer)
 add_library(fwsfx_core_stub STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_stub PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(fwsfx_core_stub PUBLIC ${FWSFX_STUB_COMPILE})
+target_link_options(fwsfx_core_stub INTERFACE -flto=auto)
+# Made by gcc-ar, whose index lists the symbols of the link-time code.
 set_target_properties(fwsfx_core_stub PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
 # The memory routines must not be turned back into calls of themselves, and stay ordinary code:
@@ -71,7 +82,6 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/program/stub_memory.cpp PROP
 add_library(fwsfx_stub_program OBJECT src/program/FWSFX19.cpp src/program/stub_memory.cpp
   src/program/stub_runtime.cpp)
 target_link_libraries(fwsfx_stub_program PUBLIC fwsfx_core_stub)
-set_target_properties(fwsfx_stub_program PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
 # The code made at link time goes into one section per routine too, so that the map file names
 # every routine with its size (scripts/size-check reads it). The image's own linker script merges
@@ -84,7 +94,6 @@ set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -Wl,-e,_ProgramEntry -Wl,--gc-sections
     -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,-u,___chkstk_ms)
 add_executable(FWSFX19 WIN32 ${FWSFX_RC})
-set_target_properties(FWSFX19 PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 target_include_directories(FWSFX19 PRIVATE ${FWSFX_RC_INCLUDES})
 target_link_libraries(FWSFX19 PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
 target_link_options(FWSFX19 PRIVATE ${FWSFX_STUB_LINK} -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
@@ -92,7 +101,6 @@ set_target_properties(FWSFX19 PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
 # Test-only: the stub without its default texts, for the "Missing resource!" path.
 add_executable(FWSFX19_nocatalogue WIN32 ${FWSFX_RC})
-set_target_properties(FWSFX19_nocatalogue PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 target_compile_definitions(FWSFX19_nocatalogue PRIVATE FWSFX_WITHOUT_DEFAULT_TEXTS)
 target_include_directories(FWSFX19_nocatalogue PRIVATE ${FWSFX_RC_INCLUDES})
 target_link_libraries(FWSFX19_nocatalogue PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
