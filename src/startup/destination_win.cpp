@@ -6,10 +6,21 @@
 namespace {
 constexpr DWORD RegistryBufferSize = 520;
 
+struct RegistryRoot {
+  const char* name;
+  const char* shortName;
+  HKEY key;
+};
+
+const RegistryRoot RegistryRoots[] = {
+    {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
+    {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE},
+    {"HKEY_USERS", "HKU", HKEY_USERS},
+};
+
 HKEY RegistryRootOf(const std::string& text) {
-  if (TextEquals(text, "HKEY_CURRENT_USER") || TextEquals(text, "HKCU")) return HKEY_CURRENT_USER;
-  if (TextEquals(text, "HKEY_LOCAL_MACHINE") || TextEquals(text, "HKLM")) return HKEY_LOCAL_MACHINE;
-  if (TextEquals(text, "HKEY_USERS") || TextEquals(text, "HKU")) return HKEY_USERS;
+  for (const RegistryRoot& root : RegistryRoots)
+    if (TextEquals(text, root.name) || TextEquals(text, root.shortName)) return root.key;
   return nullptr;
 }
 
