@@ -61,10 +61,11 @@ target_link_libraries(unit_tests PRIVATE comctl32)
 # public. A program that linked it from ordinary objects would not link (this linker takes the
 # library's inline routines and the program's own copies for two definitions).
 #
-# Inlining is left to the whole-program pass (-fno-early-inlining), which also keeps a large
-# routine called once a routine of its own; no frame pointers. Together they take about 6% off
-# the code, and the decoder is no slower for it under Wine.
-set(FWSFX_STUB_COMPILE -Os -flto=auto -fno-fat-lto-objects -fno-exceptions -fno-rtti
+# Optimised for size first (-Oz); inlining is left to the whole-program pass
+# (-fno-early-inlining), which also keeps a large routine called once a routine of its own; no
+# frame pointers. Together they take about 7% off the code, and the decoder is no slower for it
+# under Wine.
+set(FWSFX_STUB_COMPILE -Oz -flto=auto -fno-fat-lto-objects -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fno-threadsafe-statics
     -fno-early-inlining -fno-inline-functions-called-once -fomit-frame-pointer)
 add_library(fwsfx_core_stub STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
