@@ -23,11 +23,6 @@ HKEY RegistryRootOf(const std::string& text) {
     if (TextEquals(text, root.name) || TextEquals(text, root.shortName)) return root.key;
   return nullptr;
 }
-
-void CutBefore(std::string& text, char c) {
-  const std::size_t at = text.find(c);
-  if (at != std::string::npos) text.resize(at);
-}
 }  // namespace
 
 std::string ReadRegistryPath(const std::string& form) {
@@ -60,8 +55,8 @@ std::string ReadRegistryPath(const std::string& form) {
 
   // The data without its terminating NUL, up to the first ";" (a list of folders gives the
   // first) and the first NUL.
-  std::string folder(data, size > 0 ? size - 1 : 0);
-  CutBefore(folder, ';');
-  CutBefore(folder, '\0');
-  return WithTrailingBackslash(folder) + suffix;
+  const DWORD stored = size > 0 ? size - 1 : 0;
+  DWORD length = 0;
+  while (length < stored && data[length] != ';' && data[length] != '\0') ++length;
+  return WithTrailingBackslash(std::string(data, length)) + suffix;
 }
