@@ -89,14 +89,17 @@ target_link_libraries(fwsfx_stub_program PUBLIC fwsfx_core_stub)
 # the read-only data into .text and the import tables into .data.
 set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
 #
-# A routine of libgcc that only the code made at link time calls makes this linker crash (signal
+#
+# No C run-time and no C++ library: of the compiler's own libraries only libgcc is linked (listed
+# with the libraries below), so that a C routine the stub lacks fails the link by its name. A
+# routine of libgcc that only the code made at link time calls makes this linker crash (signal
 # 11) when there are no start files: such routines are named here, so that they are loaded
 # before. ___chkstk_ms probes the stack for routines with locals over 4 KB.
-set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -Wl,-e,_ProgramEntry -Wl,--gc-sections
-    -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,-u,___chkstk_ms)
+set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
+    -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,-u,___chkstk_ms)
 add_executable(FWSFX19 WIN32 ${FWSFX_RC})
 target_include_directories(FWSFX19 PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(FWSFX19 PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
+target_link_libraries(FWSFX19 PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32 gcc)
 target_link_options(FWSFX19 PRIVATE ${FWSFX_STUB_LINK} -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
 set_target_properties(FWSFX19 PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
@@ -104,7 +107,8 @@ set_target_properties(FWSFX19 PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 add_executable(FWSFX19_nocatalogue WIN32 ${FWSFX_RC})
 target_compile_definitions(FWSFX19_nocatalogue PRIVATE FWSFX_WITHOUT_DEFAULT_TEXTS)
 target_include_directories(FWSFX19_nocatalogue PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(FWSFX19_nocatalogue PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
+target_link_libraries(FWSFX19_nocatalogue PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32
+                      gcc)
 target_link_options(FWSFX19_nocatalogue PRIVATE ${FWSFX_STUB_LINK})
 set_target_properties(FWSFX19_nocatalogue PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 

@@ -1,4 +1,5 @@
-// The memory routines the compiler and the library call, in place of the C run-time's. Built
+// The memory and string routines the compiler, the library and the program call, in place of the
+// C run-time's (which the stub does not link: a routine missing here fails the link). Built
 // apart from the rest of the stub (no builtins, no link-time optimisation), so that none of these
 // loops is recognised as a call of the routine it implements.
 #include <cstddef>
@@ -41,6 +42,14 @@ void* memchr(const void* bytes, int value, std::size_t count) {
   for (; count != 0; --count, ++p)
     if (*p == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(p);
   return nullptr;
+}
+
+int strcmp(const char* a, const char* b) {
+  const auto* p = reinterpret_cast<const unsigned char*>(a);
+  const auto* q = reinterpret_cast<const unsigned char*>(b);
+  for (; *p != 0 && *p == *q; ++p, ++q) {
+  }
+  return *p == *q ? 0 : (*p < *q ? -1 : 1);
 }
 
 std::size_t strlen(const char* text) {
