@@ -73,7 +73,7 @@ std::optional<std::vector<std::uint8_t>> ReadCompressedStrings(std::uint32_t lim
   UncompressedLeft = uncompressedSize;
   CompressedLeft = compressedSize;
   Inflate(nullptr, 0);  // from ArchiveHandle; WriteOutput ends the program beyond U bytes
-  block.resize(static_cast<std::size_t>(MemoryOutput - block.data()));
+  block.erase(block.begin() + (MemoryOutput - block.data()), block.end());  // what was written
   MemoryOutput = nullptr;
   if ((RunningCrc ^ 0xFFFFFFFF) != LittleU32(head + CrcAt)) return std::nullopt;
   return block;
