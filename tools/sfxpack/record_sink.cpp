@@ -1,7 +1,6 @@
 #include "record_sink.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "failure.h"
 
@@ -37,10 +36,4 @@ void VolumeSet::Write(const void* data, std::size_t size) {
 
 void VolumeSet::Commit() {
   for (auto& volume : Volumes) volume->Commit();
-}
-
-std::string VolumeNumberText(std::uint32_t number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%03u", static_cast<unsigned>(number));
-  return text;
 }

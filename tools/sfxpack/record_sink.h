@@ -58,6 +58,3 @@ class VolumeSet : public RecordSink {
   std::uint64_t Capacity;
   std::vector<std::unique_ptr<PendingFile>> Volumes;
 };
-
-// The volume number as the extractor names volumes: at least three digits ("001", "1000").
-std::string VolumeNumberText(std::uint32_t number);

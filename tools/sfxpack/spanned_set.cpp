@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "extract/spanned_volumes.h"
 #include "failure.h"
 #include "zip_layout.h"
 #include "zip_source.h"

@@ -19,6 +19,8 @@
 //   answer-box BUTTON SELECTORS [--timeout MS]   press ok|cancel|abort|retry|ignore|yes|no of a
 //                                          message box                      -> {"box": W}
 //   close SELECTORS                        post WM_CLOSE to the window
+//   key VK SELECTORS                       a key press (virtual-key code, e.g. 27 for Esc) to the
+//                                          window's focused control, as the keyboard sends it
 //   wait-exit [--pid P] [--timeout MS]     wait for the process             -> {"exit_code": N}
 //   kill                                   end every launched process still running
 //   expand TEXT                            ExpandEnvironmentStrings here    -> {"text": T}
@@ -299,6 +301,17 @@ std::string RunCommand(const std::vector<std::wstring>& fields) {
     if (!SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
                              CrossProcessTimeoutMs, &result))
       throw Failure{"WM_SETTEXT did not return"};
+    return Done;
+  }
+  if (command == L"key") {
+    HWND window = SelectedWindow(arguments);
+    const WPARAM key = wcstoul(arguments.At(0, "virtual-key code").c_str(), nullptr, 0);
+    GUITHREADINFO thread = {sizeof thread};
+    HWND target = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus
+                      ? thread.hwndFocus
+                      : window;
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
     return Done;
   }
   if (command == L"close") {
