@@ -91,3 +91,8 @@ bool FitsWesternCodePage(const std::string& name) {
 bool IsNonAscii(const std::string& name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
+
+bool IsUtf8(const std::string& text) {
+  std::vector<char32_t> points;
+  return DecodeUtf8(text, points);
+}
