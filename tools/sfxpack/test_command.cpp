@@ -119,6 +119,10 @@ std::string CheckEntry(const Checked& item, const ReaderState& state) {
   if (written) return "";
   if (refused) return "encrypted, and " + std::string(state.Password ? "the password does not fit" : "no password given");
   std::string text = RecordedBoxes.empty() ? "not extracted" : RecordedBoxes.back().Text;
+  // The write routine's bound is the recorded size: more output means more data than recorded.
+  if (text.ends_with(std::string(" ") + Discard) && text.starts_with("Cannot write")) {
+    return "more data than its recorded size";
+  }
   if (const std::size_t at = text.find(Discard); at != std::string::npos) text.replace(at, std::strlen(Discard), name);
   return text;
 }
