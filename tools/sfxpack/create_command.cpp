@@ -1,7 +1,9 @@
 // sfxpack create: stub + header block + zip.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "archive_builder.h"
 #include "entry_names.h"
@@ -99,6 +101,7 @@ ZipOffsets ParseOffsets(const std::string& text) {
 void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> stubPath, outPath, password;
   BuildSettings build;
+  build.Jobs = std::max(1u, std::thread::hardware_concurrency());
   ZipOffsets offsets = ZipOffsets::Keep;
   bool offsetsGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
