@@ -18,19 +18,23 @@ NTFS_EPOCH = 11644473600  # seconds from 1601 to 1970
 MODIFIED_NS = 1_600_000_000_123_456_700  # 2020-09-13, exact to the FILETIME unit
 
 
-def make_tree(folder):
-    """Nested paths, an empty folder, an empty file, Western and other non-ASCII names, a
-    read-only file, data that does not shrink. Returns {stored name: bytes} of its files."""
-    files = {
-        "readme.txt": b"Read me first.\n" * 20,
-        "docs/guide.txt": b"guide " * 3000,
-        "docs/deep/er/notes.md": b"# Notes\n",
-        "empty.dat": b"",
-        "Grüße/Übung €.txt": "Grüße".encode() * 100,
-        "日本/ΩΨ.txt": b"not in code page 1252",
-        "random.bin": os.urandom(20000),
-        "readonly.txt": b"do not change me\n",
-    }
+# Nested paths, an empty file, Western non-ASCII names, a read-only file, data that does not
+# shrink: every name fits code page 1252.
+WESTERN_FILES = {
+    "readme.txt": b"Read me first.\n" * 20,
+    "docs/guide.txt": b"guide " * 3000,
+    "docs/deep/er/notes.md": b"# Notes\n",
+    "empty.dat": b"",
+    "Grüße/Übung €.txt": "Grüße".encode() * 100,
+    "random.bin": os.urandom(20000),
+    "readonly.txt": b"do not change me\n",
+}
+
+
+def make_tree(folder, files=None):
+    """The files (by default WESTERN_FILES and a name outside code page 1252), the empty folder
+    "empty folder/inner", readonly.txt read-only. Returns {stored name: bytes} of the files."""
+    files = files or {**WESTERN_FILES, "日本/ΩΨ.txt": b"not in code page 1252"}
     for name, data in files.items():
         path = folder / name
         path.parent.mkdir(parents=True, exist_ok=True)

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "archive_builder.h"
-#include "entry_names.h"
+#include "password.h"
 #include "pending_file.h"
 
 #include "byte_io.h"
@@ -65,30 +65,6 @@ bool IsZipPath(const std::string& path) {
   std::string lower = path;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower.ends_with(".zip") && std::filesystem::is_regular_file(path);
-}
-
-// The first line of the file, without its line end.
-std::string ReadPasswordFile(const std::string& path) {
-  const Bytes bytes = ReadFileBytes(path);
-  std::string text(bytes.begin(), bytes.end());
-  text = text.substr(0, text.find('\n'));
-  if (text.ends_with('\r')) text.pop_back();
-  return text;
-}
-
-// The extractor takes passwords of 1 to 80 characters.
-void CheckPassword(const std::string& password) {
-  if (password.empty()) throw UsageError("the password is empty");
-  if (password.size() > 80) throw UsageError("the password is longer than 80 characters, which the extractor cannot take");
-}
-
-void WarnAboutPassword(const std::string& password, std::ostream& err) {
-  err << "sfxpack: warning: traditional zip encryption is weak: it keeps out casual readers, "
-         "not a determined attacker\n";
-  if (IsNonAscii(password)) {
-    err << "sfxpack: warning: the password has non-ASCII characters: it is stored as UTF-8 and "
-           "typing it works only where Windows' ANSI code page gives the same bytes\n";
-  }
 }
 
 ZipOffsets ParseOffsets(const std::string& text) {

@@ -32,6 +32,7 @@
 #include "failure.h"
 #include "host/host_stand_in.h"
 #include "options.h"
+#include "password.h"
 #include "startup/FWSFXVars19.h"
 #include "startup/shutdown.h"
 #include "text_escape.h"
@@ -185,13 +186,6 @@ std::map<std::size_t, std::string> CheckInParallel(const std::vector<Checked>& i
   return problems;
 }
 
-std::string ReadPassword(const std::string& path) {
-  const Bytes bytes = ReadFileBytes(path);
-  std::string text(bytes.begin(), bytes.end());
-  text = text.substr(0, text.find('\n'));
-  if (text.ends_with('\r')) text.pop_back();
-  return text;
-}
 }  // namespace
 
 int RunTest(const Arguments& args, std::ostream& out) {
@@ -199,7 +193,7 @@ int RunTest(const Arguments& args, std::ostream& out) {
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
-    if (flag == "--password-file") password = ReadPassword(FlagValue(args, i));
+    if (flag == "--password-file") password = ReadPasswordFile(FlagValue(args, i));
     else if (flag == "--password") password = FlagValue(args, i);
     else if (flag == "--jobs") jobs = std::max(1u, ParseNumber(FlagValue(args, i), 1024, flag));
     else if (flag.starts_with("-") || path) throw UsageError("test: unexpected argument '" + flag + "'");
