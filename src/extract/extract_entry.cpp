@@ -18,9 +18,19 @@ namespace {
 constexpr std::uint16_t MethodStored = 0;
 constexpr std::uint16_t MethodDeflated = 8;
 constexpr std::uint8_t EncryptionHeaderSize = 12;
-constexpr int PasswordPrompts = 3;
+constexpr int PasswordTries = 3;
 constexpr std::uint32_t StoredChunk = 32768;
 constexpr std::uint32_t AttributeBits = 0x7F;  // read-only ... archive: what the file takes
+
+// The copy buffer, released however the copy ends.
+struct CopyBuffer {
+  explicit CopyBuffer(std::uint32_t size)
+      : Bytes(static_cast<std::uint8_t*>(AllocateBlock(size))) {}
+  CopyBuffer(const CopyBuffer&) = delete;
+  CopyBuffer& operator=(const CopyBuffer&) = delete;
+  ~CopyBuffer() { FreeBlock(Bytes); }
+  std::uint8_t* const Bytes;
+};
 
 // Leaves ArchiveHandle on the first byte behind the local header at position (the data, or the
 // encryption header). A wrong signature is fatal.
@@ -38,17 +48,14 @@ bool AcceptPassword(WindowHandle owner) {
   CompressedLeft -= EncryptionHeaderSize;
   std::uint8_t buffer[2 * EncryptionHeaderSize];
   ReadArchiveExact(buffer + EncryptionHeaderSize, EncryptionHeaderSize);
-  const auto fits = [&] {
-    return CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags,
-                                 CurrentEntry.Crc32, CurrentEntry.DosTime, Password);
-  };
-  if (fits()) return true;
-  for (int prompt = 0; prompt < PasswordPrompts; ++prompt) {
-    if (!AskPassword(owner)) return false;
-    if (fits()) return true;
-    SignalWrongPassword();
+  // The known password first, then each typed one; every wrong typed one beeps.
+  for (int prompt = 0;; ++prompt) {
+    if (CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
+                              CurrentEntry.DosTime, Password))
+      return true;
+    if (prompt > 0) SignalWrongPassword();
+    if (prompt == PasswordTries || !AskPassword(owner)) return false;
   }
-  return false;
 }
 
 // Steps from the local header on: the archive position is the entry's local header.
@@ -116,7 +123,8 @@ void CopyStored() {
                                  ? static_cast<std::uint32_t>(CompressedLeft > 0 ? CompressedLeft : 0)
                                  : StoredChunk;
   if (size == 0) return;
-  auto* buffer = static_cast<std::uint8_t*>(AllocateBlock(size));
+  const CopyBuffer copy(size);
+  std::uint8_t* const buffer = copy.Bytes;
   if (buffer == nullptr) FatalText("no memory");
   while (CompressedLeft > 0) {
     const std::uint32_t n = CompressedLeft < static_cast<std::int64_t>(StoredChunk)
@@ -128,5 +136,4 @@ void CopyStored() {
     WriteOutput(OutputHandle, buffer, n, OutputName.c_str());
     UpdateCrc(buffer, static_cast<std::int32_t>(n), RunningCrc);
   }
-  FreeBlock(buffer);
 }
