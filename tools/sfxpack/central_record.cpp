@@ -10,8 +10,9 @@ static_assert(std::endian::native == std::endian::little, "records are copied as
 namespace {
 template <typename Record>
 void AppendRecord(Bytes& bytes, const Record& record) {
-  const auto* raw = reinterpret_cast<const std::uint8_t*>(&record);
-  bytes.insert(bytes.end(), raw, raw + sizeof record);
+  const std::size_t at = bytes.size();
+  bytes.resize(at + sizeof record);
+  std::memcpy(bytes.data() + at, &record, sizeof record);
 }
 
 void Append64(Bytes& bytes, std::uint64_t value) {

@@ -347,7 +347,8 @@ std::string RunCommand(const std::vector<std::wstring>& fields) {
   if (command == L"key") {
     HWND window = SelectedWindow(arguments);
     const WPARAM key = wcstoul(arguments.At(0, "virtual-key code").c_str(), nullptr, 0);
-    GUITHREADINFO thread = {sizeof thread};
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
     HWND target = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus
                       ? thread.hwndFocus
                       : window;
