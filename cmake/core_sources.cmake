@@ -3,6 +3,7 @@
 set(FWSFX_CORE_SOURCES
   src/actions/after_extraction.cpp
   src/archive/directory_reader.cpp
+  src/dialogs/about_text.cpp
   src/archive/end_record.cpp
   src/archive/entry_list.cpp
   src/archive/zip_signatures.cpp
