@@ -1,5 +1,7 @@
 #include "actions/after_extraction.h"
 
+#include <algorithm>
+
 #include "startup/FWSFXVars19.h"
 #include "startup/path_helpers.h"
 #include "strings/FWSFXStrings19.h"
@@ -7,23 +9,27 @@
 
 std::string CommandPart(int which) {
   DestinationFolder = WithTrailingBackslash(DestinationFolder);
-  const std::size_t bar = RunCommand.find('|');
-  const std::string part = which == 1           ? RunCommand.substr(0, bar)
-                           : bar == std::string::npos ? std::string()
-                                                      : RunCommand.substr(bar + 1);
+  const std::size_t bar = std::min(RunCommand.find('|'), RunCommand.size());
+  std::size_t at = which == 1 ? 0 : bar + 1;
+  const std::size_t end = which == 1 ? bar : RunCommand.size();
   std::string text;
-  std::size_t at = 0;
-  for (std::size_t mark; (mark = part.find("><", at)) != std::string::npos; at = mark + 2)
-    text += part.substr(at, mark - at) + DestinationFolder;
-  return ShortPathOf(text + part.substr(at));
+  for (; at < end; ++at) {
+    if (RunCommand[at] == '>' && at + 1 < end && RunCommand[at + 1] == '<') {
+      text += DestinationFolder;
+      ++at;
+    } else {
+      text += RunCommand[at];
+    }
+  }
+  return ShortPathOf(text);
 }
 
 std::string CollapseBackslashes(const std::string& text) {
   // A network path keeps its leading "\\": cut to one it would name a folder of the current
   // drive instead.
-  std::string result = text.substr(0, text.compare(0, 2, "\\\\") == 0 ? 2 : 0);
-  for (std::size_t i = result.size(); i < text.size(); ++i)
-    if (text[i] != '\\' || result.empty() || result.back() != '\\') result += text[i];
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i < 2 || text[i] != '\\' || text[i - 1] != '\\') result += text[i];
   return result;
 }
 
@@ -45,7 +51,9 @@ std::string AfterExtractionPrompt() { return ActionText(MsgAfterExtractionRun, M
 std::string AfterExtractionFailure() { return ActionText(MsgCouldNotRun, MsgCouldNotInstall); }
 
 std::string TempFolderRemovalCommand(int windowsVersion) {
-  const std::string folder = "\"%temp%\\" + VolatileName + '"';
-  return windowsVersion >= 5000 ? "cmd.exe /c @rd /s /q " + folder + ">nul 2>nul"
-                                : "command.com /c deltree /y " + folder + ">nul";
+  const bool modern = windowsVersion >= 5000;
+  std::string command = modern ? "cmd.exe /c @rd /s /q \"%temp%\\" : "command.com /c deltree /y \"%temp%\\";
+  command += VolatileName;
+  command += modern ? "\">nul 2>nul" : "\">nul";
+  return command;
 }
