@@ -1,6 +1,8 @@
 """The main dialog's layout by the header's options (the shrink for a hidden overwrite choice and
 run check box), the about box and the folder browser, under Wine."""
 
+import time
+
 import pytest
 
 from driver_session import box_text, control, windows_path
@@ -75,3 +77,119 @@ def test_about_box(sfx, launch):
         "The authors : \r\n- The Calloway SFX developers\r\n"
         "Credits to :\r\n- Everyone who tested it and reported problems\r\n ")
     run.main_dialog()  # still open
+
+
+BROWSER_TITLE = "Please choose the destination directory"
+BROWSER_TREE, BROWSER_NAME = 14145, 14149  # the tree and the name box of Wine's folder browser
+VK_LEFT, VK_HOME, VK_DOWN = 0x25, 0x24, 0x28
+
+
+class Browser:
+    """The folder browser opened by "..." of the main dialog."""
+
+    def __init__(self, run):
+        self.run = run
+        run.click(104)
+        self.window = run.wait_window("--caption", BROWSER_TITLE)
+
+    def refresh(self):
+        self.window = self.run.wait_window("--hwnd", self.window["hwnd"])
+        return self.window
+
+    def selected_name(self, until=None, tries=50):
+        """The name box's text, after waiting for it to become `until` (or to change from it)."""
+        for _ in range(tries):
+            name = control(self.refresh(), BROWSER_NAME)["text"]
+            if until is None or name == until:
+                return name
+            time.sleep(0.1)
+        return name
+
+    def key(self, vk):
+        self.run.session.command("key", BROWSER_TREE, vk, "--hwnd", self.window["hwnd"])
+
+    def press(self, button):
+        self.run.click(button, "--hwnd", self.window["hwnd"])
+
+
+def current_directory(run, dialog):
+    """Start with an empty destination writes the current directory into the edit."""
+    run.session.command("set-text", 201, "", "--hwnd", dialog["hwnd"])
+    run.click(1, "--hwnd", dialog["hwnd"])
+    for _ in range(50):
+        text = control(run.main_dialog(), 201)["text"]
+        if text:
+            return text
+        time.sleep(0.1)
+
+
+def edit_text(run, other_than=None, tries=50):
+    for _ in range(tries):
+        text = control(run.main_dialog(), 201)["text"]
+        if text != other_than:
+            return text
+        time.sleep(0.1)
+    return text
+
+
+@pytest.fixture
+def folders(tmp_path):
+    start = tmp_path / "start" / "inner"
+    start.mkdir(parents=True)
+    return tmp_path, windows_path(start)
+
+
+def test_browser_starts_at_the_edit_folder_and_ok_takes_it(sfx, launch, folders):
+    _, start = folders
+    run = launch(sfx(destination=start, options=["hide-list"]))
+    dialog = run.main_dialog()
+    browser = Browser(run)
+    assert browser.window["caption"] == BROWSER_TITLE
+    assert browser.selected_name(until="inner") == "inner"
+    browser.press(1)
+    assert edit_text(run, other_than=None) == start
+    assert current_directory(run, dialog) == start
+
+
+def test_chosen_folder_goes_into_the_edit_and_becomes_current(sfx, launch, folders):
+    _, start = folders
+    run = launch(sfx(destination=start, options=["hide-list"]))
+    dialog = run.main_dialog()
+    browser = Browser(run)
+    browser.selected_name(until="inner")
+    browser.key(VK_LEFT)  # up the tree, to a folder above
+    chosen_name = browser.selected_name()
+    for _ in range(50):
+        if chosen_name != "inner":
+            break
+        time.sleep(0.1)
+        chosen_name = browser.selected_name()
+    browser.press(1)
+    chosen = edit_text(run, other_than=start)
+    assert chosen != start and start.startswith(chosen.rstrip("\\") + "\\")
+    assert chosen.endswith("\\" + chosen_name)
+    assert current_directory(run, dialog) == chosen
+
+
+def test_virtual_folder_disables_ok_and_cancel_changes_nothing(sfx, launch, folders, driver):
+    _, start = folders
+    run = launch(sfx(destination=start, options=["hide-list"]))
+    dialog = run.main_dialog()
+    before = current_directory(run, dialog)
+    driver.command("set-text", 201, start, "--hwnd", dialog["hwnd"])
+    browser = Browser(run)
+    browser.selected_name(until="inner")
+    browser.key(VK_HOME)
+    name = browser.selected_name(until="Desktop")
+    for _ in range(8):  # down the tree to the computer, which has no file-system path
+        if name == "My Computer":
+            break
+        browser.key(VK_DOWN)
+        time.sleep(0.2)
+        name = browser.selected_name()
+    assert name == "My Computer"
+    assert not control(browser.refresh(), 1)["enabled"]
+    browser.press(2)
+    time.sleep(0.3)
+    assert edit_text(run) == start
+    assert current_directory(run, dialog) == before

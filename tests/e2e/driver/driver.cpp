@@ -16,6 +16,7 @@
 //   list-items ID SELECTORS [--count-only yes]   the items of list view ID: {"count": N, "items":
 //                                          [{"texts": [one per column], "selected": B}, ...]}
 //   set-text ID TEXT SELECTORS             WM_SETTEXT on a control
+//   key ID VK SELECTORS                    a key press (virtual key code) on an enabled control
 //   answer-box BUTTON SELECTORS [--timeout MS]   press ok|cancel|abort|retry|ignore|yes|no of a
 //                                          message box                      -> {"box": W}
 //   close SELECTORS                        post WM_CLOSE to the window
@@ -313,6 +314,13 @@ std::string RunCommand(const std::vector<std::wstring>& fields) {
     if (!SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
                              CrossProcessTimeoutMs, &result))
       throw Failure{"WM_SETTEXT did not return"};
+    return Done;
+  }
+  if (command == L"key") {
+    HWND control = ControlOf(SelectedWindow(arguments), arguments.At(0, "control id"), true);
+    const WPARAM key = wcstoul(arguments.At(1, "virtual key").c_str(), nullptr, 0);
+    PostMessageW(control, WM_KEYDOWN, key, 1);
+    PostMessageW(control, WM_KEYUP, key, 0xC0000001);
     return Done;
   }
   if (command == L"close") {
