@@ -99,3 +99,20 @@ def launch(driver):
         return ProgramRun(driver, windows_path(path), *arguments, cwd=cwd)
     yield start
     driver.command("kill")
+
+
+@pytest.fixture(scope="session")
+def intl_stub_exe():
+    """The international stub: the default texts and every further language."""
+    return build_output(WINDOWS_BUILD / "FWSFX19_intl.exe", "the international stub")
+
+
+@pytest.fixture
+def intl_sfx(tmp_path, intl_stub_exe, sfxpack_exe, zip_file):
+    """sfx() around the international stub."""
+    made = []
+
+    def make(**settings):
+        made.append(tmp_path / f"intl{len(made)}.exe")
+        return pack(sfxpack_exe, intl_stub_exe, zip_file, made[-1], **settings)
+    return make

@@ -9,7 +9,7 @@
 // Commands (window selectors: --hwnd H, --pid P, --caption TEXT, --class NAME, --control ID (a
 // child with that id); every given one must match; in serve mode --pid defaults to the process
 // started by the last launch):
-//   launch [--cwd DIR] [--env NAME=VALUE] PROGRAM [ARGS...]   start a process -> {"pid": N}
+//   launch [--cwd DIR] PROGRAM [ARGS...]   start a process                 -> {"pid": N}
 //   wait-window SELECTORS [--timeout MS]   the topmost visible match       -> {"window": W}
 //   dump SELECTORS                         all visible matching windows    -> {"windows": [W...]}
 //   click ID SELECTORS                     BM_CLICK on an enabled, visible control
@@ -189,17 +189,6 @@ std::string Launch(const Arguments& arguments) {
   for (const std::wstring& field : arguments.Positional) AppendQuoted(commandLine, field);
   if (commandLine.empty()) throw Failure{"missing argument: program"};
   const std::wstring* folder = arguments.Option(L"cwd");
-  // --env NAME=VALUE: one variable set for the program (and then back in the driver).
-  const std::wstring* variable = arguments.Option(L"env");
-  std::wstring name, previous;
-  bool hadPrevious = false;
-  if (variable) {
-    name = variable->substr(0, variable->find(L'='));
-    wchar_t value[4096];
-    hadPrevious = GetEnvironmentVariableW(name.c_str(), value, 4096) != 0;
-    previous = value;
-    SetEnvironmentVariableW(name.c_str(), variable->substr(name.size() + 1).c_str());
-  }
   // The program's output goes to the driver's error output, so that it cannot mix with the answers.
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   HANDLE output = nullptr;
@@ -216,7 +205,6 @@ std::string Launch(const Arguments& arguments) {
   BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                 folder ? folder->c_str() : nullptr, &startup, &process);
   DWORD error = GetLastError();
-  if (variable) SetEnvironmentVariableW(name.c_str(), hadPrevious ? previous.c_str() : nullptr);
   if (output) CloseHandle(output);
   if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
   if (!started) throw Failure{"cannot start " + Utf8Of(arguments.Positional[0]) + ", error " + std::to_string(error)};
