@@ -80,7 +80,7 @@ def test_about_box(sfx, launch):
 
 
 BROWSER_TITLE = "Please choose the destination directory"
-BROWSER_TREE, BROWSER_NAME = 14145, 14149  # the tree and the name box of Wine's folder browser
+BROWSER_NAME = 14149  # the name box of Wine's folder browser
 VK_LEFT, VK_HOME, VK_DOWN = 0x25, 0x24, 0x28
 
 
@@ -106,7 +106,8 @@ class Browser:
         return name
 
     def key(self, vk):
-        self.run.session.command("key", BROWSER_TREE, vk, "--hwnd", self.window["hwnd"])
+        """A key press in the tree, which has the focus."""
+        self.run.key(vk, "--hwnd", self.window["hwnd"])
 
     def press(self, button):
         self.run.click(button, "--hwnd", self.window["hwnd"])

@@ -16,10 +16,11 @@
 //   list-items ID SELECTORS [--count-only yes]   the items of list view ID: {"count": N, "items":
 //                                          [{"texts": [one per column], "selected": B}, ...]}
 //   set-text ID TEXT SELECTORS             WM_SETTEXT on a control
-//   key ID VK SELECTORS                    a key press (virtual key code) on an enabled control
 //   answer-box BUTTON SELECTORS [--timeout MS]   press ok|cancel|abort|retry|ignore|yes|no of a
 //                                          message box                      -> {"box": W}
 //   close SELECTORS                        post WM_CLOSE to the window
+//   key VK SELECTORS                       a key press (virtual-key code, e.g. 27 for Esc) to the
+//                                          window's focused control, as the keyboard sends it
 //   wait-exit [--pid P] [--timeout MS]     wait for the process             -> {"exit_code": N}
 //   kill                                   end every launched process still running
 //   expand TEXT                            ExpandEnvironmentStrings here    -> {"text": T}
@@ -305,10 +306,14 @@ std::string RunCommand(const std::vector<std::wstring>& fields) {
     return Done;
   }
   if (command == L"key") {
-    HWND control = ControlOf(SelectedWindow(arguments), arguments.At(0, "control id"), true);
-    const WPARAM key = wcstoul(arguments.At(1, "virtual key").c_str(), nullptr, 0);
-    PostMessageW(control, WM_KEYDOWN, key, 1);
-    PostMessageW(control, WM_KEYUP, key, 0xC0000001);
+    HWND window = SelectedWindow(arguments);
+    const WPARAM key = wcstoul(arguments.At(0, "virtual-key code").c_str(), nullptr, 0);
+    GUITHREADINFO thread = {sizeof thread};
+    HWND target = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus
+                      ? thread.hwndFocus
+                      : window;
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
     return Done;
   }
   if (command == L"close") {
