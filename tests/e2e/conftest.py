@@ -42,6 +42,24 @@ def sfxpack_exe():
 
 
 @pytest.fixture(scope="session")
+def sessions(tmp_path_factory):
+    """sessions(LANG): a driver session whose programs run with that user language (Wine takes
+    it from LANG when the driver starts, and what the driver starts inherits it); one each."""
+    driver_exe = build_output(WINDOWS_BUILD / "tests" / "e2e" / "driver" / "driver.exe", "the test driver")
+    started = {}
+
+    def session(lang):
+        if lang not in started:
+            log = tmp_path_factory.mktemp("driver") / f"driver-{lang}.log"
+            started[lang] = DriverSession(WINE_RUN, driver_exe, log, {"LANG": lang})
+        return started[lang]
+    yield session
+    for s in started.values():
+        s.command("kill")
+        s.close()
+
+
+@pytest.fixture(scope="session")
 def driver(tmp_path_factory):
     """The test driver, serving the whole session in one Wine prefix and display."""
     driver_exe = build_output(WINDOWS_BUILD / "tests" / "e2e" / "driver" / "driver.exe", "the test driver")

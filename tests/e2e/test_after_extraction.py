@@ -35,7 +35,7 @@ def extract(run, edit=None):
     """Start (with the destination typed first when edit is given), then the success message."""
     dialog = run.main_dialog()
     if edit is not None:
-        run.session.command("set-text", 201, edit, "--hwnd", dialog["hwnd"])
+        run.set_text(201, edit, "--hwnd", dialog["hwnd"])
     run.click(1)
     assert box_text(run.answer_box("ok")) == "All files have been extracted."
 

@@ -4,8 +4,7 @@ asks nothing."""
 
 import pytest
 
-from conftest import WINDOWS_BUILD, WINE_RUN, build_output
-from driver_session import DriverSession, ProgramRun, box_text, control, windows_path
+from driver_session import ProgramRun, box_text, control, windows_path
 
 LANGUAGES = {  # LANG: (native name in the list, message 29, message 40, message 19)
     "de_DE.UTF-8": ("Deutsch", "Callo Selbstentpacker", "&Entpacken nach:", "Alle Dateien wurden entpackt."),
@@ -13,24 +12,6 @@ LANGUAGES = {  # LANG: (native name in the list, message 29, message 40, message
     "es_ES.UTF-8": ("Español", "Callo Autoextractor", "&Extraer en:", "Se han extraído todos los archivos."),
 }
 DEFAULT_TEXTS = ("Default (US)", "Callo Self-Extractor", "&Extract to:", "All files have been extracted.")
-
-
-@pytest.fixture(scope="module")
-def sessions(tmp_path_factory):
-    """One driver session per user language (Wine takes it from LANG when the driver starts, and
-    what the driver starts inherits it)."""
-    driver_exe = build_output(WINDOWS_BUILD / "tests" / "e2e" / "driver" / "driver.exe", "the test driver")
-    started = {}
-
-    def session(lang):
-        if lang not in started:
-            log = tmp_path_factory.mktemp("driver") / f"driver-{lang}.log"
-            started[lang] = DriverSession(WINE_RUN, driver_exe, log, {"LANG": lang})
-        return started[lang]
-    yield session
-    for s in started.values():
-        s.command("kill")
-        s.close()
 
 
 def language_dialog(run):
@@ -64,10 +45,9 @@ def test_header_strings_stay_as_written(sessions, intl_sfx):
 
 
 def test_default_us_gives_the_default_texts(sessions, intl_sfx):
-    session = sessions("de_DE.UTF-8")
-    run = ProgramRun(session, windows_path(intl_sfx()))
+    run = ProgramRun(sessions("de_DE.UTF-8"), windows_path(intl_sfx()))
     dialog = language_dialog(run)
-    session.command("set-text", 901, "Default (US)", "--hwnd", dialog["hwnd"])
+    run.set_text(901, "Default (US)", "--hwnd", dialog["hwnd"])
     run.click(1)
     main = run.main_dialog()
     assert (main["caption"], control(main, 601)["text"]) == DEFAULT_TEXTS[1:3]

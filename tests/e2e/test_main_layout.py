@@ -107,7 +107,7 @@ class Browser:
 
     def key(self, vk):
         """A key press in the tree, which has the focus."""
-        self.run.key(vk, "--hwnd", self.window["hwnd"])
+        self.run.press_key(vk, "--hwnd", self.window["hwnd"])
 
     def press(self, button):
         self.run.click(button, "--hwnd", self.window["hwnd"])
@@ -115,7 +115,7 @@ class Browser:
 
 def current_directory(run, dialog):
     """Start with an empty destination writes the current directory into the edit."""
-    run.session.command("set-text", 201, "", "--hwnd", dialog["hwnd"])
+    run.set_text(201, "", "--hwnd", dialog["hwnd"])
     run.click(1, "--hwnd", dialog["hwnd"])
     for _ in range(50):
         text = control(run.main_dialog(), 201)["text"]
@@ -177,7 +177,7 @@ def test_virtual_folder_disables_ok_and_cancel_changes_nothing(sfx, launch, fold
     run = launch(sfx(destination=start, options=["hide-list"]))
     dialog = run.main_dialog()
     before = current_directory(run, dialog)
-    driver.command("set-text", 201, start, "--hwnd", dialog["hwnd"])
+    run.set_text(201, start, "--hwnd", dialog["hwnd"])
     browser = Browser(run)
     browser.selected_name(until="inner")
     browser.key(VK_HOME)

@@ -28,7 +28,8 @@
 //   base-units                             GetDialogBaseUnits               -> {"x": N, "y": N}
 //   screenshot FILE.bmp                    the whole screen as a 24-bit BMP
 // Waiting commands give {"exited": N} instead when the selected process ends first, and
-// {"error": "..."} when the time runs out. W is {"hwnd", "pid", "class", "caption", "rect",
+// {"error": "..."} when the time runs out. W is {"hwnd", "pid", "class", "caption",
+// "caption_width" (in the caption font), "rect",
 // "visible", "enabled", "children": [{"id", "class", "text", "style", "visible", "enabled",
 // "checked" (check boxes and radio buttons only), and how the text fits: "rect", "client",
 // "text_extent", "wrapped_height" (text_fit.h)}]}.

@@ -9,3 +9,6 @@
 // of its text on one line with mnemonic ampersands removed, and "wrapped_height", the height of
 // the text broken into lines at the client width.
 std::string TextFitOf(HWND control, const std::wstring& text);
+
+// The width of a window caption in the system's caption font.
+long CaptionWidthOf(const std::wstring& caption);

@@ -116,7 +116,9 @@ std::string DescribeWindow(HWND window) {
                 static_cast<unsigned long>(ProcessOf(window)), rect.left, rect.top, rect.right, rect.bottom,
                 JsonBool(IsWindowVisible(window)), JsonBool(IsWindowEnabled(window)));
   std::string result = head;
-  result += "\"class\": " + Quoted(ClassOf(window)) + ", \"caption\": " + Quoted(TextOf(window)) + ", \"children\": [";
+  const std::wstring caption = TextOf(window);
+  result += "\"class\": " + Quoted(ClassOf(window)) + ", \"caption\": " + Quoted(caption) +
+            ", \"caption_width\": " + std::to_string(CaptionWidthOf(caption)) + ", \"children\": [";
   const char* separator = "";
   for (HWND child : ChildrenOf(window)) {
     result += separator + DescribeControl(child);
