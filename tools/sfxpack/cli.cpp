@@ -76,6 +76,7 @@ int RunSfxpack(const std::vector<std::string>& args, std::ostream& out, std::ost
     else if (command == "create") RunCreate(rest, out, err);
     else if (command == "info") RunInfo(rest, out);
     else if (command == "textblock") RunTextblock(rest);
+    else if (command == "test") return RunTest(rest, out);
     else throw UsageError("unknown command '" + command + "'; see sfxpack --help");
     return 0;
   } catch (const UsageError& error) {
