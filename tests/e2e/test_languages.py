@@ -2,6 +2,9 @@
 through LANG: the preselected and preloaded language, OK, the default, Cancel; the default stub
 asks nothing."""
 
+import shutil
+import subprocess
+
 import pytest
 
 from driver_session import ProgramRun, box_text, control, windows_path
@@ -67,3 +70,20 @@ def test_default_stub_shows_no_language_dialog(sessions, sfx):
     run = ProgramRun(sessions("de_DE.UTF-8"), windows_path(sfx()))
     main = run.main_dialog()
     assert (main["caption"], control(main, 601)["text"]) == DEFAULT_TEXTS[1:3]
+
+
+@pytest.mark.parametrize("flags, stub", [([], "FWSFX19.exe"), (["--languages"], "FWSFX19_intl.exe")])
+def test_sfxpack_takes_the_installed_stub_of_its_choice(tmp_path, sfxpack_exe, stub_exe, intl_stub_exe,
+                                                        zip_file, flags, stub):
+    installed = tmp_path / "bin"
+    installed.mkdir()
+    for path in (sfxpack_exe, stub_exe, intl_stub_exe):
+        shutil.copy(path, installed / path.name)
+    out = tmp_path / "out.exe"
+    subprocess.run([str(installed / "sfxpack"), "create", *flags, str(zip_file), "-o", str(out)],
+                   check=True, capture_output=True)
+    image = (installed / stub).read_bytes()
+    assert out.read_bytes()[:len(image)] == image
+    other = subprocess.run([str(installed / "sfxpack"), "create", "--languages", "--stub", str(stub_exe),
+                            str(zip_file), "-o", str(tmp_path / "x.exe")], capture_output=True)
+    assert other.returncode == 2

@@ -34,6 +34,8 @@ create writes the stub, the header block and the zip into OUT.exe. Settings:
   --disks              with --volume-size: one folder NAME-diskNNN per removable
                        disk holding NAME.zip, the last one also OUT.exe; prints
                        the label each disk must carry ("PKBACK# 001", ...)
+  --languages          takes the installed international stub FWSFX19_intl.exe
+                       (every language, the user picks one) instead of FWSFX19.exe
 option names:
 )";
 
