@@ -280,9 +280,11 @@ def test_bad_input_ends_with_one_line_and_no_output(tmp_path, sfxpack_exe):
     not_ours = tmp_path / "notours.exe"
     not_ours.write_bytes(b"MZ" + bytes(100))
     inside = source / "out.exe"
+    (tmp_path / "nothing").mkdir()
     bad_names = tmp_path / "names"
     rows = [
         ([tmp_path / "missing", "-o", tmp_path / "out.exe"], "cannot read source"),
+        ([tmp_path / "nothing", "-o", tmp_path / "out.exe"], "nothing to pack"),
         ([source, "-o", inside], "would lie inside the source folder"),
         ([source / "a.txt", "-o", source / "a.txt"], "would overwrite the source"),
         (["--stub", not_ours, source, "-o", tmp_path / "out.exe"], "not a PE file"),

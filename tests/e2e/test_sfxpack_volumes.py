@@ -100,6 +100,8 @@ def test_numbered_volumes_hold_every_entry(tmp_path, sfxpack_exe, make, volume_s
               for line in info.stdout.splitlines() if line.startswith("entry-")}
     assert set(listed) == {name.replace("/", "\\\\") for name in files()}
     assert max(listed.values()) == len(volumes) - 1 or volume_size > 1000
+    tested = subprocess.run([sfxpack_exe, "test", out], capture_output=True, text=True)
+    assert tested.returncode == 0 and tested.stdout == f"ok: {len(files())} entries, 0 bad\n", tested.stdout
 
 
 def test_disks_get_one_folder_each_and_their_labels(tmp_path, sfxpack_exe):
@@ -116,6 +118,8 @@ def test_disks_get_one_folder_each_and_their_labels(tmp_path, sfxpack_exe):
     assert run.stdout.splitlines()[0] == f'disk 1: label "PKBACK# 001": {folders[0]}/setup.zip'
     entries, _ = read_set(folders[-1] / "setup.exe", [f / "setup.zip" for f in folders])
     assert entries == files()
+    tested = subprocess.run([sfxpack_exe, "test", folders[-1] / "setup.exe"], capture_output=True, text=True)
+    assert tested.returncode == 0 and tested.stdout == f"ok: {len(files())} entries, 0 bad\n", tested.stdout
 
 
 @pytest.mark.parametrize("arguments, code, message", [

@@ -77,6 +77,10 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
     for (const std::string& warning : sources.Warnings) err << "sfxpack: warning: " << warning << "\n";
   }
   CheckNames(sources, settings.Quiet, err);
+  // The extractor refuses an archive that holds nothing but its end record.
+  if (sources.Items.empty() && sources.Zips.empty()) {
+    throw InputError("nothing to pack: the sources hold no files and no folders");
+  }
   const bool folders = std::any_of(sources.Items.begin(), sources.Items.end(),
                                    [](const SourceItem& item) { return item.Folder; });
   if (folders && !(settings.Header.Options & OptionFolders)) {
