@@ -32,12 +32,13 @@ bool KeptVolatileFolder() {
 int InstallInf(const std::string& path) {
   // By its full path: the destination, which may hold a file of that name, is the current
   // directory during the start.
-  char system[MAX_PATH];
+  char system[MAX_PATH + 16];
   const UINT length = GetSystemDirectoryA(system, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return 0;
-  const std::string program = WithTrailingBackslash(std::string(system, length)) + "rundll32.exe";
-  const std::string parameters = "SetupApi,InstallHinfSection DefaultInstall 132 " + path;
-  return ShellResult(ShellExecuteA(static_cast<HWND>(MainDialogWindow), "open", program.c_str(),
+  lstrcpyA(system + length, system[length - 1] == '\\' ? "rundll32.exe" : "\\rundll32.exe");
+  std::string parameters = "SetupApi,InstallHinfSection DefaultInstall 132 ";
+  parameters += path;
+  return ShellResult(ShellExecuteA(static_cast<HWND>(MainDialogWindow), "open", system,
                                    parameters.c_str(), nullptr, SW_SHOW));
 }
 

@@ -34,7 +34,12 @@ std::string CollapseBackslashes(const std::string& text) {
 }
 
 bool IsInfFile(const std::string& text) {
-  return text.size() >= 4 && TextEquals(text.substr(text.size() - 4), ".inf");
+  const std::size_t size = text.size();
+  if (size < 4) return false;
+  // ".inf" in any case: setting bit 5 lowers the letters and keeps the dot.
+  for (std::size_t i = 0; i < 4; ++i)
+    if ((text[size - 4 + i] | 0x20) != ".inf"[i]) return false;
+  return true;
 }
 
 std::string ActionText(unsigned runFormat, unsigned installFormat) {
