@@ -128,27 +128,23 @@ set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
 # before. ___chkstk_ms probes the stack for routines with locals over 4 KB.
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
     -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,-u,___chkstk_ms)
-add_executable(FWSFX19 WIN32 ${FWSFX_RC})
-target_include_directories(FWSFX19 PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(FWSFX19 PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32 gcc)
-target_link_options(FWSFX19 PRIVATE ${FWSFX_STUB_LINK} -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
-set_target_properties(FWSFX19 PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
+# add_stub(NAME [DEFINITIONS...]): one stub program from the stub's library and the resources,
+# compiled with the definitions (which choose the resources it carries).
+function(add_stub name)
+  add_executable(${name} WIN32 ${FWSFX_RC})
+  target_compile_definitions(${name} PRIVATE ${ARGN})
+  target_include_directories(${name} PRIVATE ${FWSFX_RC_INCLUDES})
+  target_link_libraries(${name} PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32 gcc)
+  target_link_options(${name} PRIVATE ${FWSFX_STUB_LINK})
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
+endfunction()
 
+add_stub(FWSFX19)
+target_link_options(FWSFX19 PRIVATE -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
 # The international stub FWSFX19_intl.exe: the same program with every language of the list above.
-add_executable(FWSFX19_intl WIN32 ${FWSFX_RC})
-target_compile_definitions(FWSFX19_intl PRIVATE FWSFX_LANGUAGES)
-target_include_directories(FWSFX19_intl PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(FWSFX19_intl PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
-target_link_options(FWSFX19_intl PRIVATE ${FWSFX_STUB_LINK})
-
+add_stub(FWSFX19_intl FWSFX_LANGUAGES)
 # Test-only: the stub without its default texts, for the "Missing resource!" path.
-add_executable(FWSFX19_nocatalogue WIN32 ${FWSFX_RC})
-target_compile_definitions(FWSFX19_nocatalogue PRIVATE FWSFX_WITHOUT_DEFAULT_TEXTS)
-target_include_directories(FWSFX19_nocatalogue PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(FWSFX19_nocatalogue PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32
-                      gcc)
-target_link_options(FWSFX19_nocatalogue PRIVATE ${FWSFX_STUB_LINK})
-set_target_properties(FWSFX19_nocatalogue PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
+add_stub(FWSFX19_nocatalogue FWSFX_WITHOUT_DEFAULT_TEXTS)
 
 # The end-to-end suite's Win32 test driver.
 add_subdirectory(tests/e2e/driver)
