@@ -82,3 +82,6 @@ target_link_options(FWSFX19_nocatalogue PRIVATE ${FWSFX_STUB_LINK})
 
 # The end-to-end suite's Win32 test driver.
 add_subdirectory(tests/e2e/driver)
+
+# The Wine floor of extraction, for scripts/measure-extraction.
+add_subdirectory(bench/wine_floor)

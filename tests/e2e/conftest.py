@@ -51,6 +51,12 @@ def driver(tmp_path_factory):
 
 
 @pytest.fixture(scope="session")
+def code_pages(driver):
+    """The ANSI and OEM code pages of the prefix, as Python codec names."""
+    return driver.code_pages()
+
+
+@pytest.fixture(scope="session")
 def zip_file(tmp_path_factory):
     path = tmp_path_factory.mktemp("zip") / "sample.zip"
     path.write_bytes(sample_zip())

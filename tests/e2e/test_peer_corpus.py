@@ -151,11 +151,6 @@ def expectation(row, data, code_pages):
     return expected
 
 
-@pytest.fixture(scope="module")
-def code_pages(driver):
-    return driver.code_pages()
-
-
 @pytest.mark.parametrize("row", manifest_rows())
 def test_peer_archive(row, tmp_path, stub_exe, sfxpack_exe, launch, code_pages):
     source = PEERS / "corpus" / row["file"]
