@@ -29,10 +29,10 @@ def compressed_block(strings, crc_change=0):
     return struct.pack("<HHI", len(packed), len(plain), zlib.crc32(plain) ^ crc_change) + packed
 
 
-def sample_zip(files=None):
+def sample_zip(files=None, method=zipfile.ZIP_DEFLATED):
     """A small zip archive, as Python's zipfile writes it."""
     buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+    with zipfile.ZipFile(buffer, "w", method) as archive:
         for name, data in (files or {"hello.txt": b"Hello from the archive.\r\n"}).items():
             archive.writestr(name, data)
     return buffer.getvalue()
