@@ -13,7 +13,7 @@ from driver_session import windows_path
 from extraction_run import follow
 from sfx_files import pack
 from unzip_reference import read_tree, renamed, unzip_into, unzip_names
-from zip_listing import extra_block, shown_name
+from zip_listing import extra_block, has_zip64_locator, shown_name
 
 NTFS_TAG = 0x000A
 FILETIME_UNIX_EPOCH = 11644473600  # seconds from 1601 to 1970
@@ -47,7 +47,8 @@ def extract_both(folder, zip_path, stub_exe, sfxpack_exe, launch, code_pages, pa
     result = Extraction()
     destination = folder / "stub"
     sfx = pack(sfxpack_exe, stub_exe, zip_path, folder / "packed.exe", destination=windows_path(destination),
-               options=("automatic", "folders"), offsets="keep")
+               options=("automatic", "folders"),
+               offsets="adjust" if has_zip64_locator(zip_path.read_bytes()) else "keep")
     result.stub = follow(launch(sfx), passwords, timeout_s)
     result.stub_tree = read_tree(destination) if destination.exists() else {}
     result.unzip_code, result.unzip_messages = unzip_into(zip_path, folder / "unzip", unzip_password)

@@ -19,7 +19,7 @@ import pytest
 from driver_session import windows_path
 from listing_run import watch
 from sfx_files import header, string_block
-from zip_listing import Listing, end_record_position, expected_listing
+from zip_listing import Listing, expected_listing, has_zip64_locator
 
 PEERS = Path(__file__).resolve().parents[3] / "shared" / "peer-zips"  # beside the repository
 OPTION_FOLDERS = 0x0800
@@ -107,11 +107,6 @@ def manifest_rows():
     with open(PEERS / "MANIFEST.tsv", newline="", encoding="utf-8") as manifest:
         rows = list(csv.DictReader(manifest, delimiter="\t"))
     return [pytest.param(row, id=row["file"]) for row in rows]
-
-
-def has_zip64_locator(data):
-    position = end_record_position(data)
-    return position is not None and position >= 20 and data[position - 20:position - 16] == b"PK\x06\x07"
 
 
 def packed_behind_stub(data, source, output, stub_exe, sfxpack_exe):

@@ -6,7 +6,7 @@ import os
 import subprocess
 from pathlib import Path
 
-NO_PASSWORD = "-"  # given to unzip when none is known, so that it never asks on the terminal
+NO_PASSWORD = "none known"  # given to unzip when none is known, so that it never asks on the terminal
 
 
 def read_tree(folder):
