@@ -6,7 +6,8 @@ from this machine's files and kept in build/bench-data/extraction (out of git):
 - tree: a few thousand files of about 170 MB in all, Python's library and C headers first, then
   shared libraries until the size is reached;
 
-each zipped with Info-ZIP `zip -6`. Also the listing of each zip for the Wine floor program.
+each zipped with Info-ZIP `zip -6`; and many: 20,000 small files, zipped by Python's zipfile. Also
+the listing of each zip for the Wine floor program.
 """
 
 import os
@@ -87,11 +88,24 @@ def make_tree(folder):
         shutil.copyfile(path, folder / relative)
 
 
+MANY_ENTRIES = 20000
+
+
+def make_many(archive):
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        for i in range(MANY_ENTRIES):
+            z.writestr(f"folder{i // 100:03}/file{i:05}.txt", f"entry {i}\r\n" * (i % 50 + 1))
+
+
 def workload(name):
-    """The zip of the workload ("large" or "tree"), made on first use."""
+    """The zip of the workload ("large", "tree" or "many"), made on first use."""
     archive = DATA / f"{name}.zip"
     if archive.exists():
         return archive
+    DATA.mkdir(parents=True, exist_ok=True)
+    if name == "many":
+        make_many(archive.with_suffix(".part"))
+        return archive.with_suffix(".part").rename(archive)
     source = DATA / name
     shutil.rmtree(source, ignore_errors=True)
     {"large": make_large, "tree": make_tree}[name](source)

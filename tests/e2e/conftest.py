@@ -37,6 +37,12 @@ def stub_without_texts():
 
 
 @pytest.fixture(scope="session")
+def heap_counting_stub():
+    """The stub that counts its heap use and writes the count beside itself at exit."""
+    return build_output(WINDOWS_BUILD / "FWSFX19_heapcount.exe", "the heap-counting stub")
+
+
+@pytest.fixture(scope="session")
 def sfxpack_exe():
     return build_output(HOST_BUILD / "tools" / "sfxpack" / "sfxpack", "sfxpack")
 

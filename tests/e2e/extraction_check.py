@@ -29,7 +29,8 @@ class Extraction:
         return self.stub.exit_code == 0 and not self.stub.boxes
 
     def unzip_accepts(self):
-        return self.unzip_code in (0, 1)  # 1: warnings only
+        """Exit code 0, or 1 (warnings) when it skipped no entry."""
+        return self.unzip_code == 0 or self.unzip_code == 1 and "skipping:" not in self.unzip_messages
 
 
 def stub_names(infos, code_pages):
@@ -41,15 +42,24 @@ def stub_names(infos, code_pages):
     return names
 
 
-def extract_both(folder, zip_path, stub_exe, sfxpack_exe, launch, code_pages, passwords=(), unzip_password=None,
-                 timeout_s=60):
-    """Runs both extractions of the zip into folder/stub and folder/unzip."""
+def automatic_sfx(folder, zip_path, stub_exe, sfxpack_exe):
+    """The zip behind the stub, to be extracted into folder/stub by extract_both."""
+    return pack(sfxpack_exe, stub_exe, zip_path, folder / "packed.exe", destination=windows_path(folder / "stub"),
+                options=("automatic", "folders"),
+                offsets="adjust" if has_zip64_locator(zip_path.read_bytes()) else "keep")
+
+
+def extract_both(folder, zip_path, sfx, launch, code_pages, passwords=(), unzip_password=None, timeout_s=60):
+    """Runs the combined file, which extracts the zip into folder/stub, and unzip into
+    folder/unzip."""
+    return finish_both(launch(sfx), folder, zip_path, code_pages, passwords, unzip_password, timeout_s)
+
+
+def finish_both(run, folder, zip_path, code_pages, passwords=(), unzip_password=None, timeout_s=60):
+    """extract_both with the combined file already launched."""
     result = Extraction()
     destination = folder / "stub"
-    sfx = pack(sfxpack_exe, stub_exe, zip_path, folder / "packed.exe", destination=windows_path(destination),
-               options=("automatic", "folders"),
-               offsets="adjust" if has_zip64_locator(zip_path.read_bytes()) else "keep")
-    result.stub = follow(launch(sfx), passwords, timeout_s)
+    result.stub = follow(run, passwords, timeout_s)
     result.stub_tree = read_tree(destination) if destination.exists() else {}
     result.unzip_code, result.unzip_messages = unzip_into(zip_path, folder / "unzip", unzip_password)
     try:

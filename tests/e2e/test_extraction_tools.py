@@ -12,7 +12,7 @@ import zipfile
 
 import pytest
 
-from extraction_check import extract_both, file_states
+from extraction_check import automatic_sfx, extract_both, file_states
 
 PASSWORD = "Secret pass 1"
 # A moment with an odd second: DOS times hold even seconds, NTFS times the second itself.
@@ -94,8 +94,9 @@ def test_stub_writes_what_unzip_writes(writer, tmp_path, stub_exe, sfxpack_exe, 
     make_tree(tmp_path / "tree")
     archive = tool_archive(writer, tmp_path / "tree", tmp_path / "archive.zip")
     password = WRITERS[writer][1]
-    both = extract_both(tmp_path, archive, stub_exe, sfxpack_exe, launch, code_pages,
-                        passwords=[password] if password else [], unzip_password=password)
+    sfx = automatic_sfx(tmp_path, archive, stub_exe, sfxpack_exe)
+    both = extract_both(tmp_path, archive, sfx, launch, code_pages, passwords=[password] if password else [],
+                        unzip_password=password)
     assert (both.stub.boxes, both.stub.exit_code) == ([], 0)
     assert both.unzip_code == 0, both.unzip_messages
     # One prompt for the first encrypted entry; the accepted password serves all the others.
@@ -123,8 +124,9 @@ def encrypted_zip(tmp_path):
 def test_password_prompt(answers, prompts, written, tmp_path, stub_exe, sfxpack_exe, launch, code_pages):
     """A refused password ends the run without writing the entry; a right one at a later prompt
     serves every entry."""
-    both = extract_both(tmp_path, encrypted_zip(tmp_path), stub_exe, sfxpack_exe, launch, code_pages,
-                        passwords=answers, unzip_password=PASSWORD)
+    archive = encrypted_zip(tmp_path)
+    both = extract_both(tmp_path, archive, automatic_sfx(tmp_path, archive, stub_exe, sfxpack_exe), launch,
+                        code_pages, passwords=answers, unzip_password=PASSWORD)
     assert len(both.stub.prompts) == prompts
     if written:
         assert (both.stub.boxes, both.stub.exit_code) == ([], 0)

@@ -10,29 +10,40 @@ NO_PASSWORD = "none known"  # given to unzip when none is known, so that it neve
 
 
 def read_tree(folder):
-    """{relative path with "/": bytes for a file, None for a folder} below the folder."""
+    """{relative path with "/": bytes for a file, None for a folder} below the folder. A symbolic
+    link (unzip restores Unix links) counts as a file holding its target, the entry's data, which
+    is what the stub writes for it."""
     tree = {}
     for parent, folders, files in os.walk(folder):
         base = Path(parent).relative_to(folder)
-        for name in folders:
-            tree[(base / name).as_posix()] = None
-        for name in files:
-            tree[(base / name).as_posix()] = (Path(parent) / name).read_bytes()
+        for name in folders + files:
+            path = Path(parent) / name
+            if path.is_symlink():
+                tree[(base / name).as_posix()] = os.fsencode(os.readlink(path))
+            else:
+                tree[(base / name).as_posix()] = None if name in folders else path.read_bytes()
     return tree
 
 
 def unzip_names(zip_path):
-    """The entry names as unzip writes them, in directory order (zipinfo's one-name listing)."""
+    """The entry names as unzip writes them, in directory order (zipinfo's one-name listing;
+    nothing for an archive that zipinfo cannot list or finds empty)."""
     listed = subprocess.run(["unzip", "-Z1", str(zip_path)], capture_output=True)
-    return [os.fsdecode(line) for line in listed.stdout.split(b"\n") if line]
+    names = [os.fsdecode(line) for line in listed.stdout.split(b"\n") if line]
+    return [] if listed.returncode > 1 or names == ["Empty zipfile."] else names
+
+
+PROGRESS = ("Archive:", "inflating:", "extracting:", "creating:", "linking:", "finishing")
 
 
 def unzip_into(zip_path, folder, password=None):
-    """unzip -o -qq into the folder; gives unzip's exit code and its messages."""
+    """unzip -o into the folder; gives unzip's exit code and its messages but the progress lines
+    (-q would hide what it skipped as well)."""
     folder.mkdir(parents=True, exist_ok=True)
-    done = subprocess.run(["unzip", "-o", "-qq", "-P", password or NO_PASSWORD, str(zip_path), "-d", str(folder)],
+    done = subprocess.run(["unzip", "-o", "-P", password or NO_PASSWORD, str(zip_path), "-d", str(folder)],
                           capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
-    return done.returncode, (done.stdout + done.stderr).decode("utf-8", "replace").strip()
+    lines = (done.stdout + done.stderr).decode("utf-8", "replace").splitlines()
+    return done.returncode, "\n".join(line for line in lines if not line.strip().startswith(PROGRESS)).strip()
 
 
 def renamed(tree, names, stub_names):
@@ -51,4 +62,9 @@ def renamed(tree, names, stub_names):
             continue
         for k in range(1, len(our_parts) + 1):
             rename.setdefault("/".join(theirs_parts[:k]), "/".join(our_parts[:k]))
-    return {rename.get(path, path): data for path, data in tree.items() if path not in dropped}
+    result = {rename.get(path, path): data for path, data in tree.items() if path not in dropped}
+    for path in list(result):  # the folders on the way of a name that a backslash divides
+        parts = path.split("/")
+        for k in range(1, len(parts)):
+            result.setdefault("/".join(parts[:k]), None)
+    return result
