@@ -9,6 +9,8 @@
 
 void ReleaseAll() {
   ReleaseEntryList();
+  // While an entry of a spanned set is extracted, the archive is its temporary copy: one handle.
+  if (SpanCopyHandle == ArchiveHandle) SpanCopyHandle = InvalidFile;
   if (!CloseHandleChecked(ArchiveHandle)) ReportError(nullptr, MsgCannotClose, ExePath);
   if (!CloseHandleChecked(SpanCopyHandle)) ReportError(nullptr, MsgCannotClose, SpanCopyPath);
   if (!SpanCopyPath.empty()) DeletePath(SpanCopyPath);
