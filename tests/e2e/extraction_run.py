@@ -58,7 +58,7 @@ def follow(run, passwords=(), timeout_s=60):
         elif window["caption"].startswith(PASSWORD_CAPTION) and PASSWORD_EDIT in ids:
             outcome.prompts.append(window["caption"][len(PASSWORD_CAPTION):].rstrip(":"))
             if left:
-                session.command("set-text", PASSWORD_EDIT, left.pop(0), *pid, "--hwnd", window["hwnd"])
+                run.set_text(PASSWORD_EDIT, left.pop(0), *pid, "--hwnd", window["hwnd"])
                 run.click(1, *pid, "--hwnd", window["hwnd"])
             else:
                 run.click(2, *pid, "--hwnd", window["hwnd"])

@@ -1,7 +1,8 @@
 """Extraction under Wine of archives that other tools wrote from one small tree (Info-ZIP zip,
 also with zip64 records and with a password, 7-Zip deflated, stored and with ZipCrypto, bsdtar,
 Python's zipfile): the stub in automatic mode writes the tree that Info-ZIP unzip writes from the
-same zip, name for name and byte for byte, with each file's time and read-only attribute."""
+same zip, name for name and byte for byte, with each file's time and read-only attribute; an
+encrypted archive asks once (test_passwords has the prompt's own cases)."""
 
 import os
 import random
@@ -110,27 +111,3 @@ def test_stub_writes_what_unzip_writes(writer, tmp_path, stub_exe, sfxpack_exe, 
         assert wanted[READ_ONLY_FILE][1], "the writer did not record the read-only bit"
     assert sorted(p.name for p in tmp_path.iterdir()) == ["archive.zip", "packed.exe", "stub", "tree", "unzip"]
 
-
-def encrypted_zip(tmp_path):
-    make_tree(tmp_path / "tree")
-    return tool_archive("zip -P", tmp_path / "tree", tmp_path / "archive.zip")
-
-
-@pytest.mark.parametrize("answers, prompts, written", [
-    pytest.param([], 1, False, id="cancelled"),
-    pytest.param(["wrong", PASSWORD], 2, True, id="wrong-then-right"),
-    pytest.param(["wrong", "also wrong", "still wrong"], 3, False, id="three-wrong"),
-])
-def test_password_prompt(answers, prompts, written, tmp_path, stub_exe, sfxpack_exe, launch, code_pages):
-    """A refused password ends the run without writing the entry; a right one at a later prompt
-    serves every entry."""
-    archive = encrypted_zip(tmp_path)
-    both = extract_both(tmp_path, archive, automatic_sfx(tmp_path, archive, stub_exe, sfxpack_exe), launch,
-                        code_pages, passwords=answers, unzip_password=PASSWORD)
-    assert len(both.stub.prompts) == prompts
-    if written:
-        assert (both.stub.boxes, both.stub.exit_code) == ([], 0)
-        assert both.stub_tree == both.unzip_tree
-    else:
-        assert both.stub.texts() == ["The selected file(s) couldn't get extracted."]
-        assert not [path for path, data in both.stub_tree.items() if data is not None]
