@@ -52,43 +52,76 @@ target_include_directories(unit_tests PRIVATE ${FWSFX_RC_INCLUDES})
 target_link_libraries(unit_tests PRIVATE comctl32)
 
 # The stub FWSFX19.exe: small and self-contained. No exceptions, RTTI or unwind tables; no C
-# run-time (its own entry point and the few routines of src/program/stub_runtime.cpp); unused
-# sections dropped; only system DLLs imported. Not -fdata-sections: with it this compiler puts
-# zero-filled globals (the CRC tables) into .data, stored in the file, instead of .bss.
-set(FWSFX_STUB_COMPILE -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-    -fno-unwind-tables -ffunction-sections -fno-threadsafe-statics)
+# run-time (its own entry point and the few routines of src/program/stub_runtime.cpp and
+# stub_memory.cpp); optimised as a whole at link time; unused sections dropped; only system DLLs
+# imported. Not -fdata-sections: with it this compiler puts zero-filled globals (the CRC tables)
+# into .data, stored in the file, instead of .bss.
+#
+# Link-time optimisation reaches everything that links the stub's library: its options are
+# public. A program that linked it from ordinary objects would not link (this linker takes the
+# library's inline routines and the program's own copies for two definitions).
+#
+# Optimised for size first (-Oz); inlining is left to the whole-program pass
+# (-fno-early-inlining), which also keeps a large routine called once a routine of its own; no
+# frame pointers. Together they take about 7% off the code, and the decoder is no slower for it
+# under Wine.
+set(FWSFX_STUB_COMPILE -Oz -flto=auto -fno-fat-lto-objects -fno-exceptions -fno-rtti
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fno-threadsafe-statics
+    -fno-early-inlining -fno-inline-functions-called-once -fomit-frame-pointer)
 add_library(fwsfx_core_stub STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_stub PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(fwsfx_core_stub PUBLIC ${FWSFX_STUB_COMPILE})
+target_link_options(fwsfx_core_stub INTERFACE -flto=auto)
+# Made by gcc-ar, whose index lists the symbols of the link-time code.
+set_target_properties(fwsfx_core_stub PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
-# The memory routines must not be turned back into calls of themselves.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/program/stub_runtime.cpp PROPERTIES
-  COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
-add_library(fwsfx_stub_program OBJECT src/program/FWSFX19.cpp src/program/stub_runtime.cpp)
+# The memory routines must not be turned back into calls of themselves, and stay ordinary code:
+# calls of memcpy and memset that the compiler makes up late in link-time optimisation must find
+# them.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/program/stub_memory.cpp PROPERTIES
+  COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns;-fno-lto")
+add_library(fwsfx_stub_program OBJECT src/program/FWSFX19.cpp src/program/stub_memory.cpp
+  src/program/stub_runtime.cpp)
 target_link_libraries(fwsfx_stub_program PUBLIC fwsfx_core_stub)
 
-set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -Wl,-e,_ProgramEntry -Wl,--gc-sections)
+# The code made at link time goes into one section per routine too, so that the map file names
+# every routine with its size (scripts/size-check reads it). The image's own linker script merges
+# the read-only data into .text and the import tables into .data.
+set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
+#
+#
+# No C run-time and no C++ library: of the compiler's own libraries only libgcc is linked (listed
+# with the libraries below), so that a C routine the stub lacks fails the link by its name. A
+# routine of libgcc that only the code made at link time calls makes this linker crash (signal
+# 11) when there are no start files: such routines are named here, so that they are loaded
+# before. ___chkstk_ms probes the stack for routines with locals over 4 KB.
+set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
+    -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,-u,___chkstk_ms)
 add_executable(FWSFX19 WIN32 ${FWSFX_RC})
 target_include_directories(FWSFX19 PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(FWSFX19 PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
+target_link_libraries(FWSFX19 PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32 gcc)
 target_link_options(FWSFX19 PRIVATE ${FWSFX_STUB_LINK} -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
+set_target_properties(FWSFX19 PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
 # Test-only: the stub without its default texts, for the "Missing resource!" path.
 add_executable(FWSFX19_nocatalogue WIN32 ${FWSFX_RC})
 target_compile_definitions(FWSFX19_nocatalogue PRIVATE FWSFX_WITHOUT_DEFAULT_TEXTS)
 target_include_directories(FWSFX19_nocatalogue PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(FWSFX19_nocatalogue PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32)
+target_link_libraries(FWSFX19_nocatalogue PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32
+                      gcc)
 target_link_options(FWSFX19_nocatalogue PRIVATE ${FWSFX_STUB_LINK})
+set_target_properties(FWSFX19_nocatalogue PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
 # Test-only: the stub with its heap counted (scripts/measure-memory, the e2e suite). Its own
 # copies of the runtime and of the heap routines, built with FWSFX_COUNT_HEAP, come before the
 # stub's library, so the linker never takes the library's uncounted ones.
-add_executable(FWSFX19_heapcount WIN32 ${FWSFX_RC} src/program/FWSFX19.cpp src/program/stub_runtime.cpp
-               src/startup/os_access_win.cpp bench/heap_count/heap_count_win.cpp)
+add_executable(FWSFX19_heapcount WIN32 ${FWSFX_RC} src/program/FWSFX19.cpp src/program/stub_memory.cpp
+               src/program/stub_runtime.cpp src/startup/os_access_win.cpp bench/heap_count/heap_count_win.cpp)
 target_compile_definitions(FWSFX19_heapcount PRIVATE FWSFX_COUNT_HEAP)
 target_include_directories(FWSFX19_heapcount PRIVATE ${FWSFX_RC_INCLUDES} ${CMAKE_SOURCE_DIR}/bench/heap_count)
-target_link_libraries(FWSFX19_heapcount PRIVATE fwsfx_core_stub comctl32 shell32)
+target_link_libraries(FWSFX19_heapcount PRIVATE fwsfx_core_stub comctl32 shell32 gcc)
 target_link_options(FWSFX19_heapcount PRIVATE ${FWSFX_STUB_LINK})
+set_target_properties(FWSFX19_heapcount PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
 # The end-to-end suite's Win32 test driver.
 add_subdirectory(tests/e2e/driver)

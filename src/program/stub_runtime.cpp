@@ -38,12 +38,14 @@ void operator delete[](void* block) noexcept { FreeHeapBlock(block); }
 void operator delete(void* block, std::size_t) noexcept { FreeHeapBlock(block); }
 void operator delete[](void* block, std::size_t) noexcept { FreeHeapBlock(block); }
 
-// The library's failure handlers that the program's strings and vectors call. A handler missing
-// here shows at link time as a clash with the library's own, which would bring exceptions in.
+// The library's failure handlers that the program's strings and vectors call (a string made from
+// a null pointer included, which the program never does). A handler missing here shows at link
+// time as a clash with the library's own, which would bring exceptions in.
 namespace std {
 void __throw_bad_alloc() { OutOfMemory(); }
 void __throw_length_error(const char*) { OutOfMemory(); }
 void __throw_out_of_range_fmt(const char*, ...) { OutOfMemory(); }
+void __throw_logic_error(const char*) { OutOfMemory(); }
 }  // namespace std
 
 // The list the linker builds from the .ctors sections: -1 (or the count), the initialisers, 0.
@@ -57,51 +59,3 @@ void RunStaticInitialisers() {
 
 // Registrations of destructors for globals; nothing is run at exit, so nothing is kept.
 extern "C" int atexit(void (*)()) { return 0; }
-
-// The memory routines the compiler and the library call.
-extern "C" {
-void* memcpy(void* to, const void* from, std::size_t count) {
-  auto* d = static_cast<unsigned char*>(to);
-  const auto* s = static_cast<const unsigned char*>(from);
-  while (count-- != 0) *d++ = *s++;
-  return to;
-}
-
-void* memmove(void* to, const void* from, std::size_t count) {
-  auto* d = static_cast<unsigned char*>(to);
-  const auto* s = static_cast<const unsigned char*>(from);
-  if (d < s) {
-    while (count-- != 0) *d++ = *s++;
-  } else {
-    while (count-- != 0) d[count] = s[count];
-  }
-  return to;
-}
-
-void* memset(void* to, int value, std::size_t count) {
-  auto* d = static_cast<unsigned char*>(to);
-  while (count-- != 0) *d++ = static_cast<unsigned char>(value);
-  return to;
-}
-
-int memcmp(const void* a, const void* b, std::size_t count) {
-  const auto* p = static_cast<const unsigned char*>(a);
-  const auto* q = static_cast<const unsigned char*>(b);
-  for (; count != 0; --count, ++p, ++q)
-    if (*p != *q) return *p < *q ? -1 : 1;
-  return 0;
-}
-
-void* memchr(const void* bytes, int value, std::size_t count) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (; count != 0; --count, ++p)
-    if (*p == static_cast<unsigned char>(value)) return const_cast<unsigned char*>(p);
-  return nullptr;
-}
-
-std::size_t strlen(const char* text) {
-  const char* p = text;
-  while (*p != 0) ++p;
-  return static_cast<std::size_t>(p - text);
-}
-}

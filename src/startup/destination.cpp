@@ -50,10 +50,10 @@ std::string ChooseVolatileFolder() {
   const std::string base = TemporaryFolder() + "sfx";
   for (unsigned n = 0; n <= LastVolatileNumber; ++n) {
     // 0 gives "0000", then "00001" ... "09999", "10000" ... "99999".
-    const std::string number = NumberText(0, n);
-    const std::string digits = std::string("0000").substr(0, 5 - number.size()) + number;
-    if (!PathExists(base + digits)) {
-      VolatileFolder = WithTrailingBackslash(base + digits);
+    const std::string digits = n == 0 ? std::string("0000") : NumberText(5, n);
+    const std::string folder = base + digits;
+    if (!PathExists(folder)) {
+      VolatileFolder = folder + '\\';
       VolatileName = "sfx" + digits;
       VolatileCreated = true;
       return VolatileFolder;

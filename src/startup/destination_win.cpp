@@ -6,16 +6,22 @@
 namespace {
 constexpr DWORD RegistryBufferSize = 520;
 
-HKEY RegistryRootOf(const std::string& text) {
-  if (TextEquals(text, "HKEY_CURRENT_USER") || TextEquals(text, "HKCU")) return HKEY_CURRENT_USER;
-  if (TextEquals(text, "HKEY_LOCAL_MACHINE") || TextEquals(text, "HKLM")) return HKEY_LOCAL_MACHINE;
-  if (TextEquals(text, "HKEY_USERS") || TextEquals(text, "HKU")) return HKEY_USERS;
-  return nullptr;
-}
+struct RegistryRoot {
+  const char* name;
+  const char* shortName;
+  HKEY key;
+};
 
-void CutBefore(std::string& text, char c) {
-  const std::size_t at = text.find(c);
-  if (at != std::string::npos) text.resize(at);
+const RegistryRoot RegistryRoots[] = {
+    {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
+    {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE},
+    {"HKEY_USERS", "HKU", HKEY_USERS},
+};
+
+HKEY RegistryRootOf(const std::string& text) {
+  for (const RegistryRoot& root : RegistryRoots)
+    if (TextEquals(text, root.name) || TextEquals(text, root.shortName)) return root.key;
+  return nullptr;
 }
 }  // namespace
 
@@ -49,8 +55,8 @@ std::string ReadRegistryPath(const std::string& form) {
 
   // The data without its terminating NUL, up to the first ";" (a list of folders gives the
   // first) and the first NUL.
-  std::string folder(data, size > 0 ? size - 1 : 0);
-  CutBefore(folder, ';');
-  CutBefore(folder, '\0');
-  return WithTrailingBackslash(folder) + suffix;
+  const DWORD stored = size > 0 ? size - 1 : 0;
+  DWORD length = 0;
+  while (length < stored && data[length] != ';' && data[length] != '\0') ++length;
+  return WithTrailingBackslash(std::string(data, length)) + suffix;
 }

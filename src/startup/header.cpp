@@ -25,6 +25,15 @@ enum HeaderString : unsigned {
   StringStartMessage = 5,
 };
 
+// Where the header strings go.
+const std::pair<HeaderString, std::string*> HeaderStrings[] = {
+    {StringCaption, &Caption},
+    {StringDestination, &DestinationSpec},
+    {StringRunCommand, &RunCommand},
+    {StringFallback, &DestinationFallback},
+    {StringStartMessage, &StartMessage},
+};
+
 // Head of the compressed string block.
 constexpr unsigned CompressedSizeAt = 0, UncompressedSizeAt = 2, CrcAt = 4, CompressedHeadSize = 8;
 // Room behind the output, so that the block is never empty, even for U = 0.
@@ -64,7 +73,7 @@ std::optional<std::vector<std::uint8_t>> ReadCompressedStrings(std::uint32_t lim
   UncompressedLeft = uncompressedSize;
   CompressedLeft = compressedSize;
   Inflate(nullptr, 0);  // from ArchiveHandle; WriteOutput ends the program beyond U bytes
-  block.resize(static_cast<std::size_t>(MemoryOutput - block.data()));
+  block.erase(block.begin() + (MemoryOutput - block.data()), block.end());  // what was written
   MemoryOutput = nullptr;
   if ((RunningCrc ^ 0xFFFFFFFF) != LittleU32(head + CrcAt)) return std::nullopt;
   return block;
@@ -81,12 +90,8 @@ void ReadHeader() {
   {
     std::vector<std::uint8_t> bytes = ReadStringBlock();
     const CatalogueBlock strings{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
-    Caption = LookupString(strings, StringCaption);
+    for (const auto& [id, text] : HeaderStrings) *text = LookupString(strings, id);
     if (Caption.empty()) Caption = MessageText(MsgDefaultCaption);
-    DestinationSpec = LookupString(strings, StringDestination);
-    RunCommand = LookupString(strings, StringRunCommand);
-    DestinationFallback = LookupString(strings, StringFallback);
-    StartMessage = LookupString(strings, StringStartMessage);
   }
 
   // Judged before anything below changes them: a destination or start message that only
@@ -96,10 +101,8 @@ void ReadHeader() {
 
   ResolveDestination(DestinationStep::Markers, noDestination);
   if ((Header.Options & OptionExpandVariables) != 0) {
-    DestinationSpec = ExpandVariables(DestinationSpec);
-    Caption = ExpandVariables(Caption);
-    StartMessage = ExpandVariables(StartMessage);
-    RunCommand = ExpandVariables(RunCommand);
+    for (std::string* text : {&DestinationSpec, &Caption, &StartMessage, &RunCommand})
+      *text = ExpandVariables(*text);
   }
   ResolveDestination(DestinationStep::Folder, noDestination);
 
