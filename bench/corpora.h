@@ -18,3 +18,6 @@ struct Corpus {
 // The corpora "text", "binary", "level9" and "incompressible", from the cache folder; those
 // missing there are built and written to it first. Ends the program on an I/O failure.
 std::vector<Corpus> LoadCorpora(const std::string& cacheDir);
+
+// The 16 MB of pseudo-random bytes on which UpdateCrc is timed (the same on every platform).
+Bytes CrcSample();

@@ -61,6 +61,12 @@ add_library(fwsfx_core_stub STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_stub PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(fwsfx_core_stub PUBLIC ${FWSFX_STUB_COMPILE})
 
+# The decoder and the CRC-32 carry every extracted byte: they are compiled for speed (-O2
+# after the stub's -Os; about N KB of the stub's size).
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/src/inflate/inflate.cpp ${CMAKE_SOURCE_DIR}/src/extract/crc32.cpp
+  PROPERTIES COMPILE_OPTIONS "-O2")
+
 # The memory routines must not be turned back into calls of themselves.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/program/stub_runtime.cpp PROPERTIES
   COMPILE_OPTIONS "-fno-builtin;-fno-tree-loop-distribute-patterns")
@@ -82,3 +88,6 @@ target_link_options(FWSFX19_nocatalogue PRIVATE ${FWSFX_STUB_LINK})
 
 # The end-to-end suite's Win32 test driver.
 add_subdirectory(tests/e2e/driver)
+
+# The decoder and the CRC-32 as the stub compiles them, timed under Wine (scripts/bench).
+add_subdirectory(bench)
