@@ -167,7 +167,8 @@ std::vector<Corpus> LoadCorpora(const std::string& cacheDir) {
   corpora.push_back(Packed(dir, "text", text, 6));
   corpora.push_back(Packed(dir, "binary", binary, 6));
   corpora.push_back(Packed(dir, "level9", text, 9));
-  corpora.push_back(Packed(dir, "incompressible", random, 6));
+  corpora.push_back(Packed(dir, "incompressible", random, 6));  // stored blocks, as deflate gives up
+  corpora.push_back(Packed(dir, "stored", text, 0));
   return corpora;
 }
 

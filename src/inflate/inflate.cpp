@@ -49,9 +49,13 @@ const std::uint16_t DistanceBase[32] = {1,    2,    3,    4,    5,    7,     9, 
                                         2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 0,   0};
 const std::uint8_t DistanceExtra[32] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
                                         7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 99, 99};
+// mask(n) = 2^n - 1 for n = 0..16.
+const std::uint16_t BitMask[17] = {0,     1,     3,     7,     15,    31,    63,    127,  255,
+                                   511,   1023,  2047,  4095,  8191,  16383, 32767, 65535};
 const std::uint8_t CodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 constexpr unsigned MaxMatch = 258;
+constexpr unsigned MaxCodeBits = 15;
 constexpr int FixedLiteralWidth = 7;
 constexpr int FixedDistanceWidth = 5;
 constexpr int DynamicLiteralWidth = 9;
@@ -232,7 +236,7 @@ inline unsigned CopyMatch(unsigned pos, unsigned d, unsigned length) {
 
 enum class CodesResult { EndOfBlock, Failed, Careful };
 
-constexpr unsigned FastInputMargin = 2 * sizeof(BitWord);  // two word loads per round
+constexpr unsigned FastInputMargin = 16;  // bytes that one round of the fast loop may load
 constexpr unsigned FastLiterals = 3;                      // literals decoded after one load
 constexpr unsigned FastWindowLimit = WindowSize - MaxMatch - FastLiterals;
 
@@ -250,20 +254,32 @@ inline void CopyApart(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
 
 // The fast loop. Entry assumptions: at least FastInputMargin bytes between s.In and s.End, the
 // window position at most FastWindowLimit, bits above s.Count zero. It decodes symbols while
-// both margins hold; each round loads the input at most twice. On return the whole bytes it
-// holds beyond its needs are handed back to the input, so s is again in the careful reader's
-// form; Careful means that a margin no longer holds and the careful loop goes on.
+// both margins hold. On return the whole bytes it holds beyond its needs are handed back to the
+// input, so s is again in the careful reader's form; Careful means that a margin no longer holds
+// and the careful loop goes on.
+//
+// Each refill loads one word at the input position and claims the whole bytes that fit above
+// the bits held, leaving at least WordBits - 8 bits; the bits above the count are the stream's
+// next bits as well. A round refills at the top and again before a code that the bits held
+// might not cover: with a 64-bit word once more at most (before a length or distance code, each
+// part after it fits), with a 32-bit word at most three times more (before a code after two
+// literals, after the length code, before the distance's extra bits). No refill claims more than
+// it loads, and a round consumes at most 15 + 15 + 5 + 15 + 13 bits, so neither the loads nor the
+// bytes taken reach beyond FastInputMargin from the round's start.
 CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,
                        unsigned dbits) {
   BitWord bits = s.Bits;
   unsigned count = s.Count;
   const std::uint8_t* in = s.In;
   const std::uint8_t* const inLimit = s.End - FastInputMargin;
-  unsigned pos = s.Pos;
   std::uint8_t* const w = Window;
+  std::uint8_t* out = w + s.Pos;
+  std::uint8_t* const outLimit = w + FastWindowLimit;
+  const BitWord lmask = LowBits(~BitWord(0), lbits);
+  const BitWord dmask = LowBits(~BitWord(0), dbits);
   CodesResult result = CodesResult::Careful;
+  const HuffEntry* e;
 
-  // Tops the buffer up to at least WordBits - 7 bits with whole bytes.
   auto refill = [&] {
     bits |= LoadWord(in) << count;
     in += (WordBits - 1 - count) >> 3;
@@ -273,79 +289,80 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     bits >>= n;
     count -= n;
   };
-  // Follows links into sub-tables, consuming their bits; null for an invalid code.
-  auto followLinks = [&](const HuffEntry* e) -> const HuffEntry* {
-    while (e->Extra > HuffLiteral) {
-      if (e->Extra == HuffInvalid) return nullptr;
-      consume(e->Bits);
-      e = e->Next + LowBits(bits, e->Extra - 16u);
-    }
-    return e;
-  };
 
-  while (in <= inLimit && pos <= FastWindowLimit) {
+  while (in <= inLimit && out <= outLimit) {
     refill();
-    const HuffEntry* e = lroot + LowBits(bits, lbits);
+    e = lroot + (bits & lmask);
     if (e->Extra == HuffLiteral) {
-      // Up to three literals from one 64-bit load: each lookup needs at most 16 bits.
+      // Up to three literals from one 64-bit load (at least 56 bits, and a code takes at most
+      // 15); two from a 32-bit load when the first left room for a whole code.
       consume(e->Bits);
-      w[pos++] = static_cast<std::uint8_t>(e->Value);
-      if constexpr (WordBits < 64) continue;  // one lookup per load there
-      e = lroot + LowBits(bits, lbits);
+      *out++ = static_cast<std::uint8_t>(e->Value);
+      if constexpr (WordBits < 64) {
+        if (count < MaxCodeBits) continue;
+      }
+      e = lroot + (bits & lmask);
       if (e->Extra == HuffLiteral) {
         consume(e->Bits);
-        w[pos++] = static_cast<std::uint8_t>(e->Value);
-        e = lroot + LowBits(bits, lbits);
+        *out++ = static_cast<std::uint8_t>(e->Value);
+        if constexpr (WordBits < 64) continue;
+        e = lroot + (bits & lmask);
         if (e->Extra == HuffLiteral) {
           consume(e->Bits);
-          w[pos++] = static_cast<std::uint8_t>(e->Value);
+          *out++ = static_cast<std::uint8_t>(e->Value);
           continue;
         }
       }
       refill();
     }
-    e = followLinks(e);
-    if (e == nullptr) goto failed;
+    while (e->Extra > HuffLiteral) {  // a link into a sub-table, or an invalid code
+      if (e->Extra == HuffInvalid) goto failed;
+      consume(e->Bits);
+      e = e->Next + (bits & BitMask[e->Extra - 16u]);
+    }
     consume(e->Bits);
     if (e->Extra == HuffLiteral) {
-      w[pos++] = static_cast<std::uint8_t>(e->Value);
+      *out++ = static_cast<std::uint8_t>(e->Value);
       continue;
     }
     if (e->Extra == HuffEndOfBlock) {
       result = CodesResult::EndOfBlock;
       break;
     }
-    // A length, then its distance; on 32-bit machines the buffer is topped up between the parts.
-    if constexpr (WordBits < 64) refill();
-    const unsigned length = e->Value + static_cast<unsigned>(LowBits(bits, e->Extra));
-    consume(e->Extra);
     if (droot == nullptr) goto failed;
-    if constexpr (WordBits < 64) refill();
-    e = droot + LowBits(bits, dbits);
-    e = followLinks(e);
-    if (e == nullptr) goto failed;
+    if constexpr (WordBits < 64) refill();  // the length's extra bits and the distance code fit
+    const unsigned length = e->Value + static_cast<unsigned>(bits & BitMask[e->Extra]);
+    consume(e->Extra);
+    e = droot + (bits & dmask);
+    while (e->Extra > HuffLiteral) {
+      if (e->Extra == HuffInvalid) goto failed;
+      consume(e->Bits);
+      e = e->Next + (bits & BitMask[e->Extra - 16u]);
+    }
     consume(e->Bits);
     if constexpr (WordBits < 64) refill();
-    const unsigned d = (pos - e->Value - static_cast<unsigned>(LowBits(bits, e->Extra))) & (WindowSize - 1);
+    const unsigned pos = static_cast<unsigned>(out - w);
+    const unsigned d = (pos - e->Value - static_cast<unsigned>(bits & BitMask[e->Extra])) & (WindowSize - 1);
     consume(e->Extra);
 
     if (d + length > WindowSize) {  // the source runs over the end of the window
-      pos = CopyMatch(pos, d, length);
+      out = w + CopyMatch(pos, d, length);
       continue;
     }
+    const std::uint8_t* from = w + d;
     const int gap = static_cast<int>(pos) - static_cast<int>(d);
     if (gap >= static_cast<int>(length) || -gap >= static_cast<int>(length)) {
-      CopyApart(w + pos, w + d, length);
+      CopyApart(out, from, length);
     } else if (gap == 1) {
-      std::memset(w + pos, w[d], length);
+      std::memset(out, *from, length);
     } else if (gap >= 8) {  // overlapping: each chunk reads bytes already written
       unsigned i = 0;
-      for (; i + 8 < length; i += 8) std::memcpy(w + pos + i, w + d + i, 8);
-      std::memcpy(w + pos + length - 8, w + d + length - 8, 8);
+      for (; i + 8 < length; i += 8) std::memcpy(out + i, from + i, 8);
+      std::memcpy(out + length - 8, from + length - 8, 8);
     } else {
-      for (unsigned i = 0; i < length; ++i) w[pos + i] = w[d + i];
+      for (unsigned i = 0; i < length; ++i) out[i] = from[i];
     }
-    pos += length;
+    out += length;
   }
   goto done;
 failed:
@@ -360,7 +377,7 @@ done:
   s.Bits = LowBits(bits, count);
   s.Count = count;
   s.In = in;
-  s.Pos = pos;
+  s.Pos = static_cast<unsigned>(out - w);
   return result;
 }
 
