@@ -7,6 +7,9 @@ set(FWSFX_CORE_SOURCES
   src/archive/zip_signatures.cpp
   src/extract/crc32.cpp
   src/extract/crypt.cpp
+  src/extract/extract_entry.cpp
+  src/extract/spanned_volumes.cpp
+  src/extract/target_path.cpp
   src/inflate/huffman_table.cpp
   src/inflate/inflate.cpp
   src/startup/destination.cpp
@@ -26,6 +29,7 @@ set(FWSFX_CORE_SOURCES
 # The host's stand-in for Windows, with which the core runs natively.
 set(FWSFX_HOST_STAND_IN_SOURCES
   src/host/archive_host.cpp
+  src/host/extract_host.cpp
   src/host/os_access_host.cpp
   src/host/startup_host.cpp
 )

@@ -3,12 +3,27 @@
 
 #include <windows.h>
 
+#include "extract/extract_entry.h"
+
 // True while the Start command runs the extraction; the Close command and the list's change
 // notices look at it.
 extern bool ExtractionRunning;
-// Set when the user cancels a run; the extraction stops before its next entry.
-extern bool CancelRequested;
 
-// The procedure of MAINDIALOG. It ends the dialog with 2 on Close outside a run, after making
-// the typed destination the current directory when that folder exists.
+// The procedure of MAINDIALOG. Start extracts the selected entries and reports the result; Close
+// outside a run ends the dialog with 2, after making the typed destination the current
+// directory when that folder exists; Close during a run may cancel it (option 0x0200).
 INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Enables or disables every visible child of the dialog (the list's header too) except the
+// progress bar.
+void EnableDialogControls(HWND dialog, bool enable);
+
+// The procedure of PASSWD: the caption names the file of TargetPath; OK takes the first 80
+// characters typed into Password and ends with 1, Cancel and the close box empty it and end
+// with 2. OK is enabled only while the edit holds text.
+INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The procedure of FILEEXIST: asks whether TargetPath is to be overwritten; ends with 1 (Yes) or
+// 2 (No, also Esc). With "Don't ask again" checked the answer becomes the overwrite mode and the
+// main dialog's radio buttons show it.
+INT_PTR CALLBACK FileExistDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,8 +3,10 @@
 #include <commctrl.h>
 
 #include "archive/entry_list.h"
+#include "dialogs/after_extraction_win.h"
 #include "dialogs/dialog_layout_win.h"
 #include "dialogs/file_list_win.h"
+#include "extract/extraction_driver_win.h"
 #include "resources/dialog_ids.h"
 #include "startup/FWSFXVars19.h"
 #include "startup/path_helpers.h"
@@ -13,11 +15,16 @@
 #include "strings/message_ids.h"
 
 bool ExtractionRunning = false;
-bool CancelRequested = false;
 
 namespace {
 constexpr int DestinationLimit = 32767;
 constexpr int ShowFilesGrowth = 66;  // dialog units the list adds to the dialog
+constexpr UINT_PTR AutoStartTimer = 0;
+constexpr UINT AutoStartDelayMs = 20;
+constexpr int ClassNameLength = 64;
+
+// The destination row, which the progress bar replaces during a run.
+constexpr int DestinationRow[] = {IDC_FOLDER_LABEL, IDC_TEXT, IDC_BROWSE};
 
 // Controls below the list, moved down when it is shown.
 constexpr int BelowList[] = {IDC_OVERWRITE_GROUP, IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM,
@@ -62,6 +69,79 @@ void InitMainDialog(HWND dialog) {
     SendMessageA(dialog, WM_COMMAND, IDC_SHOW_FILES, 0);
   else if (Header.Options & OptionNoShowFiles)
     DestroyWindow(GetDlgItem(dialog, IDC_SHOW_FILES));
+  if (Header.Options & OptionAutomatic) SetTimer(dialog, AutoStartTimer, AutoStartDelayMs, nullptr);
+}
+
+void ShowRunningLayout(HWND dialog, bool running) {
+  ShowWindow(GetDlgItem(dialog, IDC_PROGRESS), running ? SW_SHOW : SW_HIDE);
+  for (int id : DestinationRow) ShowWindow(GetDlgItem(dialog, id), running ? SW_HIDE : SW_SHOW);
+}
+
+// An incomplete run: the items left over are shown selected and the user is told, unless the
+// run was cancelled. Without the overwrite choice the next attempt asks before overwriting.
+void ReportIncompleteRun(HWND dialog) {
+  if (Header.Options & OptionHideOverwrite) Header.OverwriteMode = 3;
+  if (CancelRequested) return;
+  if (IsWindow(GetDlgItem(dialog, IDC_SHOW_FILES)))
+    SendMessageA(dialog, WM_COMMAND, IDC_SHOW_FILES, 0);
+  ReportError(dialog,
+              (Header.Options & OptionNoShowFiles) ? MsgSomeNotExtracted : MsgSelectedNotExtracted,
+              std::string());
+}
+
+void FinishCompleteRun(HWND dialog) {
+  if ((Header.Options & OptionAlwaysSuccess) ||
+      !(Header.Options & (OptionAutomatic | OptionNoSuccess)))
+    ShowMessageBox(dialog, MessageText(MsgAllExtracted), MessageText(MsgFinishedCaption), BoxOk);
+  AfterCompleteExtraction(dialog);
+  EndDialog(dialog, IDOK);
+}
+
+// Start: extracts the selected entries into the typed destination. An empty destination is
+// replaced by the current directory and nothing runs; true then.
+bool StartExtraction(HWND dialog) {
+  CancelRequested = false;
+  if (!(Header.Options & OptionChooseFiles)) SelectAllItems(dialog);
+  DestinationFolder = StripTrailingBackslashes(ReadEditText(dialog));
+  if (DestinationFolder.empty()) {
+    DestinationFolder = CurrentFolder();
+    SetDlgItemTextA(dialog, IDC_TEXT, DestinationFolder.c_str());
+    return true;
+  }
+  EnableDialogControls(dialog, false);
+  if (Header.Options & OptionCancellable) EnableWindow(GetDlgItem(dialog, IDCANCEL), TRUE);
+  ShowRunningLayout(dialog, true);
+  ExtractionRunning = true;
+  const bool complete = ExtractSelectedEntries(dialog);
+  ExtractionRunning = false;
+  ShowRunningLayout(dialog, false);
+  EnableDialogControls(dialog, true);
+  if (complete)
+    FinishCompleteRun(dialog);
+  else
+    ReportIncompleteRun(dialog);
+  if (Header.Options & OptionAutomatic) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  return false;
+}
+
+// Close during a run: with the user's confirmation the run stops before its next entry, and the
+// posted WM_CLOSE ends the dialog once the run has returned.
+void CancelRun(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  if (!CancelRequested &&
+      ShowMessageBox(dialog, MessageText(MsgCancelQuestion), Caption,
+                     BoxYesNo | BoxIconExclamation) != AnswerYes)
+    return;
+  CancelRequested = true;
+  PostMessageA(dialog, WM_CLOSE, wParam, lParam);
+  ExtractionRunning = false;
+}
+
+BOOL CALLBACK EnableChild(HWND child, LPARAM enable) {
+  char name[ClassNameLength] = {};
+  GetClassNameA(child, name, sizeof name);
+  if (IsWindowVisible(child) && lstrcmpA(name, PROGRESS_CLASSA) != 0)
+    EnableWindow(child, static_cast<BOOL>(enable));
+  return TRUE;
 }
 
 // Close outside a run: the typed destination becomes the current directory when it exists.
@@ -72,11 +152,27 @@ void CloseMainDialog(HWND dialog) {
 }
 }  // namespace
 
-INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+void EnableDialogControls(HWND dialog, bool enable) {
+  EnumChildWindows(dialog, EnableChild, enable);
+}
+
+INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       InitMainDialog(dialog);
       return FALSE;
+    case WM_TIMER:
+      KillTimer(dialog, AutoStartTimer);
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      return FALSE;
+    case WM_NOTIFY: {
+      const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
+      if (notice->idFrom == IDC_FILE_LIST && notice->code == LVN_ITEMCHANGED &&
+          (Header.Options & OptionChooseFiles) && !ExtractionRunning)
+        EnableWindow(GetDlgItem(dialog, IDOK),
+                     SendDlgItemMessageA(dialog, IDC_FILE_LIST, LVM_GETSELECTEDCOUNT, 0, 0) > 0);
+      return FALSE;
+    }
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_SHOW_FILES:
@@ -85,10 +181,22 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case IDC_FILES_LABEL:
           SetFocus(GetDlgItem(dialog, IDC_FILE_LIST));
           return FALSE;
+        case IDC_OVERWRITE:
+        case IDC_KEEP_EXISTING:
+          Header.OverwriteMode = static_cast<std::uint16_t>(LOWORD(wParam) - IDC_OVERWRITE);
+          return FALSE;
+        case IDC_CONFIRM:
+          Header.OverwriteMode = 3;
+          return FALSE;
+        case IDOK:
+          return StartExtraction(dialog);
         case IDCANCEL:
-          if (ExtractionRunning) return FALSE;
-          CloseMainDialog(dialog);
-          return TRUE;
+          if (!ExtractionRunning) {
+            CloseMainDialog(dialog);
+            return TRUE;
+          }
+          if (Header.Options & OptionCancellable) CancelRun(dialog, wParam, lParam);
+          return FALSE;
         default:
           return FALSE;
       }

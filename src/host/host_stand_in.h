@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ struct RecordedBox {
 extern std::vector<RecordedBox> RecordedBoxes;
 extern std::deque<int> BoxAnswers;
 
+// Times set on files, in order: the three FILETIMEs, or an MS-DOS date and time (the rest 0).
+struct RecordedTime {
+  FileHandle File;
+  std::uint64_t Created, Accessed, Modified;
+  std::uint32_t DosDateTime;
+};
+extern std::vector<RecordedTime> RecordedTimes;
+
+// The volume label every drive reports; empty: it cannot be read.
+extern std::string DriveLabel;
+
 // Raised where the program would end the process.
 struct ProgramEnded {
   int ExitCode;
@@ -32,9 +44,17 @@ struct ListedItem {
 extern std::vector<ListedItem> ListedItems;
 extern int VolumeSetPrepared;
 
+// The password prompt: each prompt takes the next answer (an empty one, or none left, is
+// Cancel) and is counted, as are the signals of a wrong password. PendingMessages, when set, runs
+// wherever the program handles its pending messages.
+extern std::deque<std::string> PasswordAnswers;
+extern int PasswordPrompts;
+extern int WrongPasswordSignals;
+extern std::function<void()> PendingMessages;
+
 // Opens a file for reading (InvalidFile on failure), or creates it for writing.
 FileHandle OpenHostFile(const std::string& path);
 FileHandle CreateHostFile(const std::string& path);
 
-// Clears the recorded boxes and their answers.
+// Clears what the stand-in recorded and the answers it was given.
 void ResetStandIn();

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 
 std::vector<RecordedBox> RecordedBoxes;
 std::deque<int> BoxAnswers;
+std::vector<RecordedTime> RecordedTimes;
+std::string DriveLabel;
 
 FileHandle OpenHostFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
@@ -24,6 +27,12 @@ FileHandle CreateHostFile(const std::string& path) {
 void ResetStandIn() {
   RecordedBoxes.clear();
   BoxAnswers.clear();
+  RecordedTimes.clear();
+  PasswordAnswers.clear();
+  PasswordPrompts = 0;
+  WrongPasswordSignals = 0;
+  PendingMessages = nullptr;
+  DriveLabel.clear();
   ListedItems.clear();
   VolumeSetPrepared = 0;
 }
@@ -67,6 +76,39 @@ bool WriteFileAll(FileHandle handle, const void* buffer, std::uint32_t count) {
 }
 
 bool CloseFileHandle(FileHandle handle) { return ::close(static_cast<int>(handle)) == 0; }
+
+FileHandle OpenReadOnlyFile(const std::string& path) { return OpenHostFile(path); }
+
+FileHandle CreateOutputFile(const std::string& path, std::uint32_t) { return CreateHostFile(path); }
+
+FileHandle CreateTemporaryFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  return fd < 0 ? InvalidFile : fd;
+}
+
+void DeletePath(const std::string& path) { ::unlink(path.c_str()); }
+
+std::string MakeTemporaryName() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name = std::string(folder != nullptr ? folder : "/tmp") + "/SFXXXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return std::string();
+  ::close(fd);
+  return name;
+}
+
+bool VolumeLabelIs(const std::string&, const std::string& label) {
+  return !DriveLabel.empty() && ::strcasecmp(DriveLabel.c_str(), label.c_str()) == 0;
+}
+
+void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t accessed,
+                  std::uint64_t modified) {
+  RecordedTimes.push_back({handle, created, accessed, modified, 0});
+}
+
+void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
+  RecordedTimes.push_back({handle, 0, 0, 0, dosDateTime});
+}
 
 void* AllocateBlock(std::size_t size) { return std::malloc(size); }
 void FreeBlock(void* block) { std::free(block); }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "startup/FWSFXVars19.h"
 
@@ -24,6 +25,34 @@ bool WriteFileAll(FileHandle handle, const void* buffer, std::uint32_t count);
 
 // Closes a valid handle; true when the system closed it.
 bool CloseFileHandle(FileHandle handle);
+
+// Opens an existing file for reading (others may read too); InvalidFile on failure.
+FileHandle OpenReadOnlyFile(const std::string& path);
+
+// Creates the file anew for writing, with the given attribute bits (FILE_ATTRIBUTE_*), replacing
+// one that exists; InvalidFile on failure.
+FileHandle CreateOutputFile(const std::string& path, std::uint32_t attributes);
+
+// Creates a temporary file anew for reading and writing, not shared; InvalidFile on failure.
+FileHandle CreateTemporaryFile(const std::string& path);
+
+// Deletes the file; a failure is passed over.
+void DeletePath(const std::string& path);
+
+// A free file name with the prefix "SFX" in the temporary folder ("%temp%"), made by creating the
+// file; empty when none can be made.
+std::string MakeTemporaryName();
+
+// True when the volume label of the drive whose root is given can be read and equals the label,
+// case ignored.
+bool VolumeLabelIs(const std::string& root, const std::string& label);
+
+// Sets the three times of an open file (FILETIME values: 100 ns since 1601, UTC), or only the
+// last-write time from an MS-DOS date (high 16 bits) and time (low 16 bits) in local time.
+// Failures are passed over.
+void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t accessed,
+                  std::uint64_t modified);
+void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime);
 
 // Heap blocks for buffers and tables; AllocateBlock returns null when memory is short.
 void* AllocateBlock(std::size_t size);

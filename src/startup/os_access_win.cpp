@@ -36,6 +36,63 @@ bool WriteFileAll(FileHandle handle, const void* buffer, std::uint32_t count) {
 
 bool CloseFileHandle(FileHandle handle) { return CloseHandle(AsHandle(handle)) != 0; }
 
+namespace {
+FileHandle FromHandle(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? InvalidFile : reinterpret_cast<FileHandle>(handle);
+}
+
+FILETIME AsFileTime(std::uint64_t value) {
+  return {static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+}
+}  // namespace
+
+FileHandle OpenReadOnlyFile(const std::string& path) {
+  return FromHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle CreateOutputFile(const std::string& path, std::uint32_t attributes) {
+  return FromHandle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                CREATE_ALWAYS, attributes, nullptr));
+}
+
+FileHandle CreateTemporaryFile(const std::string& path) {
+  return FromHandle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+}
+
+void DeletePath(const std::string& path) { DeleteFileA(path.c_str()); }
+
+std::string MakeTemporaryName() {
+  char folder[MAX_PATH + 1];
+  const DWORD length = ExpandEnvironmentStringsA("%temp%\\", folder, sizeof folder);
+  char name[MAX_PATH + 1];
+  if (length == 0 || length > sizeof folder || GetTempFileNameA(folder, "SFX", 0, name) == 0)
+    return std::string();
+  return name;
+}
+
+bool VolumeLabelIs(const std::string& root, const std::string& label) {
+  char text[MAX_PATH];
+  return GetVolumeInformationA(root.c_str(), text, sizeof text, nullptr, nullptr, nullptr, nullptr,
+                               0) &&
+         lstrcmpiA(text, label.c_str()) == 0;
+}
+
+void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t accessed,
+                  std::uint64_t modified) {
+  const FILETIME times[3] = {AsFileTime(created), AsFileTime(accessed), AsFileTime(modified)};
+  SetFileTime(AsHandle(handle), &times[0], &times[1], &times[2]);
+}
+
+void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
+  FILETIME local, utc;
+  if (DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime),
+                            &local) &&
+      LocalFileTimeToFileTime(&local, &utc))
+    SetFileTime(AsHandle(handle), nullptr, nullptr, &utc);
+}
+
 void* AllocateBlock(std::size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
 
 void FreeBlock(void* block) {

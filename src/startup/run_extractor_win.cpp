@@ -5,6 +5,7 @@
 #include "dialogs/FWSFXDialogs19.h"
 #include "extract/crc32.h"
 #include "startup/header.h"
+#include "startup/os_access.h"
 #include "startup/run_extractor.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
@@ -37,10 +38,8 @@ void OpenOwnExecutable() {
   char path[MAX_PATH + 1];
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   ExePath.assign(path, length);
-  const HANDLE file = CreateFileA(ExePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) FatalError(MsgErrorReadingArchive, ExePath.c_str());
-  ArchiveHandle = reinterpret_cast<FileHandle>(file);
+  ArchiveHandle = OpenReadOnlyFile(ExePath);
+  if (ArchiveHandle == InvalidFile) FatalError(MsgErrorReadingArchive, ExePath.c_str());
 }
 }  // namespace
 

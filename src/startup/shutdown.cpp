@@ -1,6 +1,7 @@
 #include "startup/shutdown.h"
 
 #include "archive/entry_list.h"
+#include "extract/spanned_volumes.h"
 #include "startup/file_access.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
@@ -9,6 +10,8 @@
 void ReleaseAll() {
   ReleaseEntryList();
   if (!CloseHandleChecked(ArchiveHandle)) ReportError(nullptr, MsgCannotClose, ExePath);
+  if (!CloseHandleChecked(SpanCopyHandle)) ReportError(nullptr, MsgCannotClose, SpanCopyPath);
+  if (!SpanCopyPath.empty()) DeletePath(SpanCopyPath);
   if (!CloseHandleChecked(OutputHandle)) ReportError(nullptr, MsgCannotClose, OutputName);
   // Languages first: the boxes above still found their texts.
   FreeTextBlock(LanguageCatalogue);

@@ -1,6 +1,6 @@
 // The orderly end of the process.
 #pragma once
 
-// Closes the archive and the output file (reporting a handle that will not close) and frees the
-// catalogues. Run once, on every way the process ends; a partly written output file stays.
+// Closes the archive, the temporary volume copy (and deletes it) and the output file (reporting a
+// handle that will not close) and frees the catalogues. Run once, on every way the process ends; a partly written output file stays.
 void ReleaseAll();

@@ -4,6 +4,8 @@
 #include "archive/entry_list.h"
 #include "extract/crc32.h"
 #include "extract/crypt.h"
+#include "extract/extract_entry.h"
+#include "extract/spanned_volumes.h"
 
 FileHandle ArchiveHandle = InvalidFile;
 FileHandle OutputHandle = InvalidFile;
@@ -62,4 +64,9 @@ void ResetSharedState() {
   RunningCrc = 0;
   CryptKeys[0] = CryptKeys[1] = CryptKeys[2] = 0;
   Password.clear();
+  TargetPath.clear();
+  CancelRequested = false;
+  CurrentVolume = -1;
+  SpanCopyPath.clear();
+  SpanCopyHandle = InvalidFile;
 }

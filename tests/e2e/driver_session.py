@@ -9,6 +9,7 @@ import json
 import os
 import select
 import subprocess
+import time
 from pathlib import Path
 
 ANSWER_TIMEOUT_S = 120  # the first answer may wait for wine-run to prepare a new prefix
@@ -115,6 +116,17 @@ class ProgramRun:
         answer = self.session.command("answer-box", button, "--timeout", timeout_ms)
         return self._expect(answer, "box", "showing a message box")
 
+    def answer_box_and_wait(self, button, timeout_s=10):
+        """answer_box, then waits until that box has gone, so that the next box looked for is
+        a new one."""
+        box = self.answer_box(button)
+        deadline = time.monotonic() + timeout_s
+        while self.session.command("dump", "--hwnd", box["hwnd"])["windows"]:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the box {box_text(box)!r} stays after it was answered")
+            time.sleep(0.02)
+        return box
+
     def click(self, control_id, *selectors):
         answer = self.session.command("click", control_id, *selectors)
         self._expect(answer, "ok", f"clicking control {control_id}")
@@ -126,6 +138,14 @@ class ProgramRun:
         answer = self.session.command("list-items", control_id, *selectors, *options)
         self._expect(answer, "count", f"reading list view {control_id}")
         return answer
+
+    def set_text(self, control_id, text, *selectors):
+        self._expect(self.session.command("set-text", control_id, text, *selectors), "ok",
+                     f"setting the text of control {control_id}")
+
+    def press_key(self, virtual_key, *selectors):
+        """A key press to the focused control of the selected window (e.g. 27, Esc)."""
+        self._expect(self.session.command("key", virtual_key, *selectors), "ok", "pressing a key")
 
     def close_window(self, *selectors):
         self._expect(self.session.command("close", *selectors), "ok", "closing the window")

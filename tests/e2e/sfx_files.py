@@ -29,10 +29,10 @@ def compressed_block(strings, crc_change=0):
     return struct.pack("<HHI", len(packed), len(plain), zlib.crc32(plain) ^ crc_change) + packed
 
 
-def sample_zip(files=None):
+def sample_zip(files=None, method=zipfile.ZIP_DEFLATED):
     """A small zip archive, as Python's zipfile writes it."""
     buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+    with zipfile.ZipFile(buffer, "w", method) as archive:
         for name, data in (files or {"hello.txt": b"Hello from the archive.\r\n"}).items():
             archive.writestr(name, data)
     return buffer.getvalue()
@@ -40,12 +40,14 @@ def sample_zip(files=None):
 
 def pack(sfxpack, stub, zip_path, output, caption=None, destination=None, fallback=None, run=None,
          start_message=None, start_style=None, options=(), overwrite=None, compress_strings=False,
-         offsets=None):
-    """Builds a combined file with `sfxpack create`; a setting left None is not given."""
+         offsets=None, volume_size=None, disks=False):
+    """Builds a combined file with `sfxpack create`; a setting left None is not given. With
+    volume_size it writes a spanned set (numbered volumes beside output, or with disks one folder
+    per disk)."""
     command = [str(sfxpack), "create", "--stub", str(stub), "--zip", str(zip_path), "-o", str(output)]
     texts = {"--caption": caption, "--destination": destination, "--fallback": fallback, "--run": run,
              "--start-message": start_message, "--start-style": start_style, "--overwrite": overwrite,
-             "--offsets": offsets}
+             "--offsets": offsets, "--volume-size": volume_size}
     for flag, value in texts.items():
         if value is not None:
             command += [flag, str(value)]
@@ -53,5 +55,7 @@ def pack(sfxpack, stub, zip_path, output, caption=None, destination=None, fallba
         command += ["--option", name]
     if compress_strings:
         command.append("--compress-strings")
+    if disks:
+        command.append("--disks")
     subprocess.run(command, check=True, capture_output=True)
     return output

@@ -27,6 +27,13 @@ create writes the stub, the header block and the zip into OUT.exe. Settings:
   --offsets keep|adjust
                        keep the zip bytes as they are (default), or rewrite the
                        zip's offsets to count from the start of OUT.exe
+  --volume-size BYTES  writes a spanned set: OUT.exe carries the header block and
+                       the central directory, the entries go into NAME001.zip,
+                       NAME002.zip, ... beside it (NAME: OUT's name without its
+                       extension), each at most BYTES long (k, M, G: 1024-fold)
+  --disks              with --volume-size: one folder NAME-diskNNN per removable
+                       disk holding NAME.zip, the last one also OUT.exe; prints
+                       the label each disk must carry ("PKBACK# 001", ...)
 option names:
 )";
 
@@ -66,7 +73,7 @@ int RunSfxpack(const std::vector<std::string>& args, std::ostream& out, std::ost
     const std::string& command = args[0];
     const Arguments rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") out << HelpText();
-    else if (command == "create") RunCreate(rest, err);
+    else if (command == "create") RunCreate(rest, out, err);
     else if (command == "info") RunInfo(rest, out);
     else if (command == "textblock") RunTextblock(rest);
     else throw UsageError("unknown command '" + command + "'; see sfxpack --help");

@@ -8,7 +8,7 @@
 
 using Arguments = std::vector<std::string>;
 
-void RunCreate(const Arguments& args, std::ostream& err);
+void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err);
 void RunInfo(const Arguments& args, std::ostream& out);
 void RunTextblock(const Arguments& args);
 

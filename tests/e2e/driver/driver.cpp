@@ -19,6 +19,11 @@
 //   answer-box BUTTON SELECTORS [--timeout MS]   press ok|cancel|abort|retry|ignore|yes|no of a
 //                                          message box                      -> {"box": W}
 //   close SELECTORS                        post WM_CLOSE to the window
+//   removable-drive LETTER [UNIX-FOLDER]   makes the drive a removable one holding the folder (a
+//                                          disk inserted: Wine reads its label from the folder's
+//                                          file .windows-label), or removes it without a folder
+//   key VK SELECTORS                       a key press (virtual-key code, e.g. 27 for Esc) to the
+//                                          window's focused control, as the keyboard sends it
 //   wait-exit [--pid P] [--timeout MS]     wait for the process             -> {"exit_code": N}
 //   kill                                   end every launched process still running
 //   expand TEXT                            ExpandEnvironmentStrings here    -> {"text": T}
@@ -35,6 +40,8 @@
 
 #include <windows.h>
 #include <shellapi.h>
+
+#include <winioctl.h>
 
 #include <string>
 #include <vector>
@@ -252,6 +259,42 @@ std::string AnswerBox(const Arguments& arguments) {
   return "{\"box\": " + description + "}";
 }
 
+// Wine's mount manager request that (re)defines a drive letter, as its winecfg sends it: the
+// record, then the host folder's path (UTF-8) at mount_point_offset.
+constexpr DWORD DefineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+struct UnixDrive {
+  ULONG size;
+  ULONG type;
+  ULONG fs_type;
+  DWORD serial;
+  ULONGLONG unix_dev;
+  WCHAR letter;
+  USHORT mount_point_offset;
+  USHORT device_offset;
+  USHORT label_offset;
+};
+
+// Defines the drive as a removable drive holding the folder, or removes it (empty folder). The
+// mount manager reads the drive's label anew, so a running program sees the new disk.
+void DefineRemovableDrive(const std::wstring& letter, const std::string& folder) {
+  std::string request(sizeof(UnixDrive), '\0');
+  request += folder;
+  request += '\0';
+  auto* drive = reinterpret_cast<UnixDrive*>(request.data());
+  drive->size = static_cast<ULONG>(request.size());
+  drive->type = folder.empty() ? DRIVE_NO_ROOT_DIR : DRIVE_REMOVABLE;
+  drive->letter = static_cast<WCHAR>(towlower(letter.empty() ? L'?' : letter[0]));
+  drive->mount_point_offset = folder.empty() ? 0 : sizeof(UnixDrive);
+  HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (manager == INVALID_HANDLE_VALUE) throw Failure{"no mount manager"};
+  DWORD got = 0;
+  const BOOL done = DeviceIoControl(manager, DefineUnixDrive, request.data(), drive->size, nullptr, 0, &got, nullptr);
+  const DWORD error = GetLastError();
+  CloseHandle(manager);
+  if (!done) throw Failure{"the mount manager refused the drive, error " + std::to_string(error)};
+}
+
 // The answer of a command that has nothing to report.
 const std::string Done = "{\"ok\": true}";
 
@@ -299,6 +342,22 @@ std::string RunCommand(const std::vector<std::wstring>& fields) {
     if (!SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
                              CrossProcessTimeoutMs, &result))
       throw Failure{"WM_SETTEXT did not return"};
+    return Done;
+  }
+  if (command == L"key") {
+    HWND window = SelectedWindow(arguments);
+    const WPARAM key = wcstoul(arguments.At(0, "virtual-key code").c_str(), nullptr, 0);
+    GUITHREADINFO thread = {sizeof thread};
+    HWND target = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus
+                      ? thread.hwndFocus
+                      : window;
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+    return Done;
+  }
+  if (command == L"removable-drive") {
+    const std::wstring& letter = arguments.At(0, "drive letter");
+    DefineRemovableDrive(letter, arguments.Positional.size() > 1 ? Utf8Of(arguments.Positional[1]) : std::string());
     return Done;
   }
   if (command == L"close") {

@@ -11,17 +11,11 @@
 #include "strings/dialog_texts.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
+#include "support/dialog_windows.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
 namespace {
-std::string WindowText(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 
 std::string CurrentDirectory() {
   char path[MAX_PATH] = {};
@@ -173,5 +167,54 @@ TEST_F(MainDialogTest, CloseWithAMissingFolderLeavesTheCurrentDirectory) {
   EXPECT_EQ(DestinationFolder, "C:\\no such folder\\typed");
   EXPECT_EQ(CurrentDirectory(), before);
   EXPECT_EQ(ReadEditText(dialog), "C:\\no such folder\\typed");
+}
+}  // namespace
+
+namespace {
+TEST_F(MainDialogTest, StartWithAnEmptyDestinationOnlyFillsInTheCurrentDirectory) {
+  const HWND dialog = Open();
+  SetDlgItemTextA(dialog, IDC_TEXT, "");
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(ReadEditText(dialog), CurrentDirectory());
+  EXPECT_EQ(DestinationFolder, CurrentDirectory());
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_TEXT))) << "no run started";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_PROGRESS)));
+}
+
+TEST_F(MainDialogTest, RadioButtonsSetTheOverwriteMode) {
+  const HWND dialog = Open();
+  const struct {
+    int Button;
+    std::uint16_t Mode;
+  } cases[] = {{IDC_KEEP_EXISTING, 1}, {IDC_CONFIRM, 3}, {IDC_OVERWRITE, 0}};
+  for (const auto& c : cases) {
+    SendMessageA(dialog, WM_COMMAND, c.Button, 0);
+    EXPECT_EQ(Header.OverwriteMode, c.Mode) << c.Button;
+  }
+}
+
+TEST_F(MainDialogTest, ControlsAreDisabledButTheProgressBarAndHiddenOnes) {
+  const HWND dialog = Open();
+  EnableDialogControls(dialog, false);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_FILE_LIST)));
+  EXPECT_FALSE(IsWindowEnabled(
+      reinterpret_cast<HWND>(SendDlgItemMessageA(dialog, IDC_FILE_LIST, LVM_GETHEADER, 0, 0))));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_PROGRESS)));
+  EnableDialogControls(dialog, true);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+}
+
+TEST_F(MainDialogTest, WithChooseFilesStartFollowsTheSelection) {
+  Header.Options = OptionChooseFiles;
+  const HWND dialog = Open();
+  const HWND list = GetDlgItem(dialog, IDC_FILE_LIST);
+  LVITEMA state = {};
+  state.stateMask = LVIS_SELECTED;
+  SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+  state.state = LVIS_SELECTED;
+  SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
 }
 }  // namespace

@@ -1,0 +1,142 @@
+#include "extract/extract_entry.h"
+
+#include "archive/archive_location.h"
+#include "archive/zip_records.h"
+#include "archive/zip_signatures.h"
+#include "extract/crc32.h"
+#include "extract/crypt.h"
+#include "extract/spanned_volumes.h"
+#include "inflate/FWSFXInflate19.h"
+#include "startup/file_access.h"
+#include "strings/FWSFXStrings19.h"
+#include "strings/message_ids.h"
+
+std::string TargetPath;
+bool CancelRequested = false;
+
+namespace {
+constexpr std::uint16_t MethodStored = 0;
+constexpr std::uint16_t MethodDeflated = 8;
+constexpr std::uint8_t EncryptionHeaderSize = 12;
+constexpr int PasswordPrompts = 3;
+constexpr std::uint32_t StoredChunk = 32768;
+constexpr std::uint32_t AttributeBits = 0x7F;  // read-only ... archive: what the file takes
+
+// The copy buffer, released however the copy ends.
+struct CopyBuffer {
+  explicit CopyBuffer(std::uint32_t size)
+      : Bytes(static_cast<std::uint8_t*>(AllocateBlock(size))) {}
+  CopyBuffer(const CopyBuffer&) = delete;
+  CopyBuffer& operator=(const CopyBuffer&) = delete;
+  ~CopyBuffer() { FreeBlock(Bytes); }
+  std::uint8_t* const Bytes;
+};
+
+// Leaves ArchiveHandle on the first byte behind the local header at position (the data, or the
+// encryption header). A wrong signature is fatal.
+void SkipLocalHeader(std::int64_t position) {
+  LocalFileHeader local;
+  SeekArchive(SeekFrom::Begin, position);
+  ReadArchiveExact(&local, sizeof local);
+  if (local.Signature != LocalHeaderSignature) FatalError(MsgErrorReadingArchive, ExePath.c_str());
+  SeekArchive(SeekFrom::Current, local.NameLength + local.ExtraLength);
+}
+
+// Tests the known password and then at most three typed ones on the encryption header at the
+// archive's position. True when one fits; the keys then stand at the first data byte.
+bool AcceptPassword(WindowHandle owner) {
+  CompressedLeft -= EncryptionHeaderSize;
+  std::uint8_t buffer[2 * EncryptionHeaderSize];
+  ReadArchiveExact(buffer + EncryptionHeaderSize, EncryptionHeaderSize);
+  const auto fits = [&] {
+    return CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags,
+                                 CurrentEntry.Crc32, CurrentEntry.DosTime, Password);
+  };
+  if (fits()) return true;
+  for (int prompt = 0; prompt < PasswordPrompts; ++prompt) {
+    if (!AskPassword(owner)) return false;
+    if (fits()) return true;
+    SignalWrongPassword();
+  }
+  return false;
+}
+
+// Steps from the local header on: the archive position is the entry's local header.
+bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t position,
+                bool& passwordRefused) {
+  SkipLocalHeader(position);
+  CompressedLeft = static_cast<std::int64_t>(CurrentEntry.CompressedSize);
+  UncompressedLeft = CurrentEntry.UncompressedSize;
+  if ((CurrentEntry.Flags & EntryEncrypted) && !AcceptPassword(owner)) {
+    passwordRefused = true;
+    return false;
+  }
+  RunningCrc = 0xFFFFFFFF;
+  ProcessPendingMessages();
+  if (CancelRequested) return false;
+
+  OutputName = outputPath;
+  OutputHandle = CreateOutputFile(outputPath, CurrentEntry.ExternalAttributes & AttributeBits);
+  if (OutputHandle == InvalidFile) {
+    ReportError(owner, MsgCannotWrite, outputPath);
+    return false;
+  }
+  if (CurrentEntry.Method == MethodStored)
+    CopyStored();
+  else
+    Inflate(nullptr, 0);
+  if (CurrentEntry.NtfsCreated != 0)
+    SetFileTimes(OutputHandle, CurrentEntry.NtfsCreated, CurrentEntry.NtfsAccessed,
+                 CurrentEntry.NtfsModified);
+  else
+    SetDosFileTime(OutputHandle, CurrentEntry.DosTime + CurrentEntry.DosDate * 65536u);
+  bool written = CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF);
+  if (!written) ReportError(owner, MsgCrcError, OutputName);
+  if (!CloseHandleChecked(OutputHandle)) {
+    ReportError(owner, MsgCannotClose, OutputName);
+    written = false;
+  }
+  return written;
+}
+}  // namespace
+
+bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const ArchiveEntry& entry,
+                  bool& passwordRefused) {
+  passwordRefused = false;
+  CurrentEntry = entry;
+  if (CurrentEntry.Signature != CentralHeaderSignature)
+    FatalError(MsgErrorReadingArchive, ExePath.c_str());
+  if (CurrentEntry.Method != MethodStored && CurrentEntry.Method != MethodDeflated) {
+    ReportError(owner, MsgUnknownMethod, std::string());
+    return false;
+  }
+  std::int64_t position = static_cast<std::int64_t>(CurrentEntry.LocalHeaderOffset) + ArchiveBase;
+  if (SpanMode == 0) return WriteEntry(owner, outputPath, position, passwordRefused);
+
+  FileHandle volume = InvalidFile;
+  EnsureVolume(owner, CurrentEntry.DiskNumberStart);
+  CopyEntryToTemp(owner, position, volume);
+  const bool written = WriteEntry(owner, outputPath, position, passwordRefused);
+  DiscardTemporaryVolume(owner, volume);
+  return written;
+}
+
+void CopyStored() {
+  const std::uint32_t size = CompressedLeft < static_cast<std::int64_t>(StoredChunk)
+                                 ? static_cast<std::uint32_t>(CompressedLeft > 0 ? CompressedLeft : 0)
+                                 : StoredChunk;
+  if (size == 0) return;
+  const CopyBuffer copy(size);
+  std::uint8_t* const buffer = copy.Bytes;
+  if (buffer == nullptr) FatalText("no memory");
+  while (CompressedLeft > 0) {
+    const std::uint32_t n = CompressedLeft < static_cast<std::int64_t>(StoredChunk)
+                                ? static_cast<std::uint32_t>(CompressedLeft)
+                                : StoredChunk;
+    ReadArchiveExact(buffer, static_cast<std::int32_t>(n));
+    CompressedLeft -= n;
+    if (CurrentEntry.Flags & EntryEncrypted) DecryptBuffer(buffer, n);
+    WriteOutput(OutputHandle, buffer, n, OutputName.c_str());
+    UpdateCrc(buffer, static_cast<std::int32_t>(n), RunningCrc);
+  }
+}

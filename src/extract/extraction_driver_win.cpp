@@ -1,0 +1,74 @@
+#include "extract/extraction_driver_win.h"
+
+#include <commctrl.h>
+
+#include "dialogs/FWSFXDialogs19.h"
+#include "dialogs/file_list_win.h"
+#include "extract/extract_entry.h"
+#include "extract/spanned_volumes.h"
+#include "extract/target_path.h"
+#include "resources/dialog_ids.h"
+#include "startup/path_helpers.h"
+#include "strings/FWSFXStrings19.h"
+#include "strings/message_ids.h"
+
+namespace {
+enum class Outcome { Extracted, Kept, EndRun };
+
+bool AskOverwrite(HWND dialog) {
+  return DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance), "FILEEXIST", dialog,
+                         FileExistDialogProc, 0) == IDOK;
+}
+
+// One selected item, whose full output path is in TargetPath.
+Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
+  const std::string stripped = StripTrailingBackslashes(TargetPath);
+  const bool isFolder = TargetPath.back() == '\\';
+  if (!MakeFolderChain(isFolder ? stripped : FolderOfPath(TargetPath))) {
+    ReportError(dialog, MsgErrorInDirectory, stripped);
+    return isFolder ? Outcome::Kept : Outcome::EndRun;
+  }
+  if (isFolder) return Outcome::Extracted;
+  if (Header.OverwriteMode != 0 && PathExists(TargetPath) &&
+      (Header.OverwriteMode == 1 || !AskOverwrite(dialog)))
+    return Outcome::Kept;
+  if (SpanMode != 0) EnsureVolume(dialog, entry.DiskNumberStart);
+  bool passwordRefused = false;
+  const bool extracted = ExtractEntry(dialog, TargetPath, entry, passwordRefused);
+  if (passwordRefused) return Outcome::EndRun;
+  return extracted ? Outcome::Extracted : Outcome::Kept;
+}
+}  // namespace
+
+bool ExtractSelectedEntries(HWND dialog) {
+  const HWND list = GetDlgItem(dialog, IDC_FILE_LIST);
+  const HWND progress = GetDlgItem(dialog, IDC_PROGRESS);
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, count));
+  SendMessageA(progress, PBM_SETPOS, 0, 0);
+  CurrentVolume = -1;
+  const std::string folder = WithTrailingBackslash(DestinationFolder);
+  const std::string inside = FullPathOf(folder);
+
+  for (int i = 0; i < count; ++i) {
+    ProcessPendingMessages();
+    if (CancelRequested) break;
+    SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
+    if (!(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
+          LVIS_SELECTED))
+      continue;
+    ArchiveEntry entry;
+    std::string text;
+    GetItemEntry(dialog, i, entry, text);
+    TargetPath = folder + text;
+    // Nothing is written outside the destination: such an item keeps its selection.
+    if (!IsPlainEntryName(text) || !StaysInside(TargetPath, inside)) continue;
+    const Outcome outcome = ExtractItem(dialog, entry);
+    if (outcome == Outcome::EndRun) break;
+    if (outcome == Outcome::Extracted) DeselectItem(dialog, i);
+  }
+
+  const bool allDone = SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0;
+  if (!allDone) ShowFirstSelected(list);
+  return allDone;
+}

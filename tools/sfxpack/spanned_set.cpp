@@ -1,0 +1,110 @@
+#include "spanned_set.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "extract/spanned_volumes.h"
+#include "failure.h"
+#include "zip_layout.h"
+#include "zip_source.h"
+
+namespace {
+// OUT/setup.exe gives OUT/ and setup: the extractor cuts its own name before the last full stop.
+void SplitName(const std::string& outPath, std::string& folder, std::string& base, std::string& file) {
+  const std::size_t slash = outPath.rfind('/');
+  folder = slash == std::string::npos ? "" : outPath.substr(0, slash + 1);
+  file = outPath.substr(folder.size());
+  const std::size_t dot = file.rfind('.');
+  base = dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+std::string DiskFolder(const std::string& outPath, std::uint32_t number) {
+  std::string folder, base, file;
+  SplitName(outPath, folder, base, file);
+  return folder + base + "-disk" + VolumeNumberText(number);
+}
+
+void MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw InputError("cannot create folder " + path + ": " + std::strerror(errno));
+  }
+}
+}  // namespace
+
+VolumeSet VolumesFor(const std::string& outPath, const SpanSettings& settings) {
+  std::string folder, base, file;
+  SplitName(outPath, folder, base, file);
+  if (settings.Disks) {
+    return VolumeSet([=](std::uint32_t number) {
+      const std::string disk = DiskFolder(outPath, number);
+      MakeFolder(disk);
+      return disk + "/" + base + ".zip";
+    }, settings.VolumeSize);
+  }
+  return VolumeSet([=](std::uint32_t number) { return folder + base + VolumeNumberText(number) + ".zip"; },
+                   settings.VolumeSize);
+}
+
+std::string StubPathFor(const std::string& outPath, const SpanSettings& settings, std::uint32_t volumes) {
+  if (!settings.Disks) return outPath;
+  std::string folder, base, file;
+  SplitName(outPath, folder, base, file);
+  if (volumes == 0) volumes = 1;
+  const std::string disk = DiskFolder(outPath, volumes);
+  MakeFolder(disk);
+  return disk + "/" + file;
+}
+
+void FinishSpannedSet(const Bytes& front, const std::vector<CentralRecord>& records,
+                      VolumeSet& volumes, const std::string& outPath,
+                      const SpanSettings& settings, std::ostream& out) {
+  Bytes directory;
+  for (const CentralRecord& record : records) AppendCentralHeader(directory, record);
+  DirectoryPlace place;
+  place.Disk = volumes.Count();
+  place.Offset = front.size();
+  place.Size = directory.size();
+  place.Count = records.size();
+  const Bytes end = EncodeDirectoryEnd(place);
+  PendingFile stub(StubPathFor(outPath, settings, volumes.Count()));
+  stub.Write(front.data(), front.size());
+  stub.Write(directory.data(), directory.size());
+  stub.Write(end.data(), end.size());
+  stub.Close();
+  volumes.Commit();
+  stub.Commit();
+  if (!settings.Disks) return;
+  for (std::uint32_t disk = 0; disk < volumes.Count(); ++disk) {
+    out << "disk " << disk + 1 << ": label \"PKBACK# " << VolumeNumberText(disk + 1) << "\": "
+        << volumes.PathOfVolume(disk) << (disk + 1 == volumes.Count() ? " and " + stub.Path() : "")
+        << "\n";
+  }
+}
+
+void SplitZipIntoSet(const Bytes& front, const Bytes& zip, const std::string& outPath,
+                     const SpanSettings& settings, std::ostream& out) {
+  const ZipLayout layout = ScanZip(zip);
+  VolumeSet volumes = VolumesFor(outPath, settings);
+  std::vector<CentralRecord> records;
+  for (SourceEntry& entry : ReadSourceEntries(zip, layout)) {
+    CentralRecord& record = entry.Record;
+    if (record.CompressedSize >= AllOnes32) {
+      throw InputError(record.Name + ": a compressed size of 4 GiB or more cannot span volumes");
+    }
+    const RecordPlace place = volumes.Next();
+    volumes.Write(zip.data() + entry.LocalHeader, entry.LocalLength);
+    volumes.Write(zip.data() + entry.Data, static_cast<std::size_t>(record.CompressedSize));
+    // The extractor counts 16 bytes for a descriptor behind the data: written afresh with its
+    // signature, whatever form the source had.
+    if (record.Header.Flags & FlagDataDescriptor) {
+      const Bytes descriptor = EncodeDataDescriptor(record, LocalHasZip64(zip, entry));
+      volumes.Write(descriptor.data(), descriptor.size());
+    }
+    record.DiskNumberStart = place.Disk;
+    record.LocalHeaderOffset = place.Offset;
+    records.push_back(std::move(record));
+  }
+  FinishSpannedSet(front, records, volumes, outPath, settings, out);
+}
