@@ -61,10 +61,10 @@ add_library(fwsfx_core_stub STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_stub PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(fwsfx_core_stub PUBLIC ${FWSFX_STUB_COMPILE})
 
-# The decoder and the CRC-32 carry every extracted byte: they are compiled for speed (-O2
-# after the stub's -Os; about N KB of the stub's size).
+# The decoder's fast loop and the CRC-32 carry every extracted byte: they are compiled for speed
+# (-O2 after the stub's -Os).
 set_source_files_properties(
-  ${CMAKE_SOURCE_DIR}/src/inflate/inflate.cpp ${CMAKE_SOURCE_DIR}/src/extract/crc32.cpp
+  ${CMAKE_SOURCE_DIR}/src/inflate/inflate_fast.cpp ${CMAKE_SOURCE_DIR}/src/extract/crc32.cpp
   PROPERTIES COMPILE_OPTIONS "-O2")
 
 # The memory routines must not be turned back into calls of themselves.
