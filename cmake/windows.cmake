@@ -106,6 +106,12 @@ target_link_options(fwsfx_core_stub INTERFACE -flto=auto)
 # Made by gcc-ar, whose index lists the symbols of the link-time code.
 set_target_properties(fwsfx_core_stub PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
+# The decoder's fast loop and the CRC-32 carry every extracted byte: they are compiled for speed
+# (-O2 after the stub's -Os).
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/src/inflate/inflate_fast.cpp ${CMAKE_SOURCE_DIR}/src/extract/crc32.cpp
+  PROPERTIES COMPILE_OPTIONS "-O2")
+
 # The memory routines must not be turned back into calls of themselves, and stay ordinary code:
 # calls of memcpy and memset that the compiler makes up late in link-time optimisation must find
 # them.
@@ -162,3 +168,5 @@ add_subdirectory(tests/e2e/driver)
 
 # The Wine floor of extraction, for scripts/measure-extraction.
 add_subdirectory(bench/wine_floor)
+# The decoder and the CRC-32 as the stub compiles them, timed under Wine (scripts/bench).
+add_subdirectory(bench)
