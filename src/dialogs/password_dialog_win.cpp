@@ -9,8 +9,10 @@
 namespace {
 constexpr std::size_t LongestPassword = 80;
 
-void EndPasswordDialog(HWND dialog, const std::string& password, INT_PTR result) {
-  Password = password;
+// OK keeps what was typed, cut to its length limit; Cancel and close keep nothing.
+void EndPasswordDialog(HWND dialog, INT_PTR result) {
+  Password.clear();
+  if (result == IDOK) Password.assign(ReadEditText(dialog), 0, LongestPassword);
   EndDialog(dialog, result);
 }
 }  // namespace
@@ -30,15 +32,15 @@ INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
                          GetWindowTextLengthA(GetDlgItem(dialog, IDC_TEXT)) > 0);
           return FALSE;
         case IDOK:
-          EndPasswordDialog(dialog, ReadEditText(dialog).substr(0, LongestPassword), IDOK);
+          EndPasswordDialog(dialog, IDOK);
           return FALSE;
         case IDCANCEL:
-          EndPasswordDialog(dialog, std::string(), IDCANCEL);
+          EndPasswordDialog(dialog, IDCANCEL);
           return FALSE;
       }
       return FALSE;
     case WM_CLOSE:
-      EndPasswordDialog(dialog, std::string(), IDCANCEL);
+      EndPasswordDialog(dialog, IDCANCEL);
       return FALSE;
   }
   return FALSE;

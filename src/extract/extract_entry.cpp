@@ -22,6 +22,16 @@ constexpr int PasswordPrompts = 3;
 constexpr std::uint32_t StoredChunk = 32768;
 constexpr std::uint32_t AttributeBits = 0x7F;  // read-only ... archive: what the file takes
 
+// The copy buffer, released however the copy ends.
+struct CopyBuffer {
+  explicit CopyBuffer(std::uint32_t size)
+      : Bytes(static_cast<std::uint8_t*>(AllocateBlock(size))) {}
+  CopyBuffer(const CopyBuffer&) = delete;
+  CopyBuffer& operator=(const CopyBuffer&) = delete;
+  ~CopyBuffer() { FreeBlock(Bytes); }
+  std::uint8_t* const Bytes;
+};
+
 // Leaves ArchiveHandle on the first byte behind the local header at position (the data, or the
 // encryption header). A wrong signature is fatal.
 void SkipLocalHeader(std::int64_t position) {
@@ -116,7 +126,8 @@ void CopyStored() {
                                  ? static_cast<std::uint32_t>(CompressedLeft > 0 ? CompressedLeft : 0)
                                  : StoredChunk;
   if (size == 0) return;
-  auto* buffer = static_cast<std::uint8_t*>(AllocateBlock(size));
+  const CopyBuffer copy(size);
+  std::uint8_t* const buffer = copy.Bytes;
   if (buffer == nullptr) FatalText("no memory");
   while (CompressedLeft > 0) {
     const std::uint32_t n = CompressedLeft < static_cast<std::int64_t>(StoredChunk)
@@ -128,5 +139,4 @@ void CopyStored() {
     WriteOutput(OutputHandle, buffer, n, OutputName.c_str());
     UpdateCrc(buffer, static_cast<std::int32_t>(n), RunningCrc);
   }
-  FreeBlock(buffer);
 }

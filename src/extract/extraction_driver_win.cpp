@@ -22,17 +22,13 @@ bool AskOverwrite(HWND dialog) {
 
 // One selected item, whose full output path is in TargetPath.
 Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
-  if (TargetPath.back() == '\\') {
-    if (!(Header.Options & OptionFolders)) return Outcome::Kept;
-    const std::string folder = StripTrailingBackslashes(TargetPath);
-    if (MakeFolderChain(folder)) return Outcome::Extracted;
-    ReportError(dialog, MsgErrorInDirectory, folder);
-    return Outcome::Kept;
+  const std::string stripped = StripTrailingBackslashes(TargetPath);
+  const bool isFolder = TargetPath.back() == '\\';
+  if (!MakeFolderChain(isFolder ? stripped : FolderOfPath(TargetPath))) {
+    ReportError(dialog, MsgErrorInDirectory, stripped);
+    return isFolder ? Outcome::Kept : Outcome::EndRun;
   }
-  if (!MakeFolderChain(FolderOfPath(TargetPath))) {
-    ReportError(dialog, MsgErrorInDirectory, StripTrailingBackslashes(TargetPath));
-    return Outcome::EndRun;
-  }
+  if (isFolder) return Outcome::Extracted;
   if (Header.OverwriteMode != 0 && PathExists(TargetPath) &&
       (Header.OverwriteMode == 1 || !AskOverwrite(dialog)))
     return Outcome::Kept;
@@ -51,6 +47,8 @@ bool ExtractSelectedEntries(HWND dialog) {
   SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, count));
   SendMessageA(progress, PBM_SETPOS, 0, 0);
   CurrentVolume = -1;
+  const std::string folder = WithTrailingBackslash(DestinationFolder);
+  const std::string inside = FullPathOf(folder);
 
   for (int i = 0; i < count; ++i) {
     ProcessPendingMessages();
@@ -62,9 +60,9 @@ bool ExtractSelectedEntries(HWND dialog) {
     ArchiveEntry entry;
     std::string text;
     GetItemEntry(dialog, i, entry, text);
-    TargetPath = WithTrailingBackslash(DestinationFolder) + text;
+    TargetPath = folder + text;
     // Nothing is written outside the destination: such an item keeps its selection.
-    if (!IsPlainEntryName(text) || !StaysInside(TargetPath, DestinationFolder)) continue;
+    if (!IsPlainEntryName(text) || !StaysInside(TargetPath, inside)) continue;
     const Outcome outcome = ExtractItem(dialog, entry);
     if (outcome == Outcome::EndRun) break;
     if (outcome == Outcome::Extracted) DeselectItem(dialog, i);

@@ -42,9 +42,7 @@ bool VolumeReady(std::uint16_t disk) {
   if (disk == CurrentVolume) return true;
   const std::string number = VolumeNumberText(disk + 1u);
   if (SpanMode != 1) return TextEquals(ExePath, VolumeFileName(number));
-  std::string label;
-  if (!ReadVolumeLabel(VolumeFolder, label) || !TextEquals(label, DiskLabelPrefix + number))
-    return false;
+  if (!VolumeLabelIs(VolumeFolder, DiskLabelPrefix + number)) return false;
   // The disk's file is opened anew even when a file of that name is open: it may be the file of
   // the disk that was in the drive before.
   CloseArchiveOrEnd();

@@ -10,6 +10,6 @@
 // CONOUT$, in any case, with an extension or trailing dots and spaces) as a component.
 bool IsPlainEntryName(const std::string& text);
 
-// True when the full path of target begins with the full path of the destination folder with
-// its trailing backslash (case ignored).
-bool StaysInside(const std::string& target, const std::string& destination);
+// True when the full path of target begins with inside, the full path of the destination folder
+// with its trailing backslash (FullPathOf(WithTrailingBackslash(destination))), case ignored.
+bool StaysInside(const std::string& target, const std::string& inside);

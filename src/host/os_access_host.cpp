@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,10 +97,8 @@ std::string MakeTemporaryName() {
   return name;
 }
 
-bool ReadVolumeLabel(const std::string&, std::string& label) {
-  if (DriveLabel.empty()) return false;
-  label = DriveLabel;
-  return true;
+bool VolumeLabelIs(const std::string&, const std::string& label) {
+  return !DriveLabel.empty() && ::strcasecmp(DriveLabel.c_str(), label.c_str()) == 0;
 }
 
 void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t accessed,

@@ -43,8 +43,9 @@ void DeletePath(const std::string& path);
 // file; empty when none can be made.
 std::string MakeTemporaryName();
 
-// The volume label of the drive whose root is given; false when it cannot be read.
-bool ReadVolumeLabel(const std::string& root, std::string& label);
+// True when the volume label of the drive whose root is given can be read and equals the label,
+// case ignored.
+bool VolumeLabelIs(const std::string& root, const std::string& label);
 
 // Sets the three times of an open file (FILETIME values: 100 ns since 1601, UTC), or only the
 // last-write time from an MS-DOS date (high 16 bits) and time (low 16 bits) in local time.

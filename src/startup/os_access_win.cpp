@@ -72,13 +72,11 @@ std::string MakeTemporaryName() {
   return name;
 }
 
-bool ReadVolumeLabel(const std::string& root, std::string& label) {
-  char text[MAX_PATH] = {};
-  if (!GetVolumeInformationA(root.c_str(), text, sizeof text, nullptr, nullptr, nullptr, nullptr,
-                             0))
-    return false;
-  label = text;
-  return true;
+bool VolumeLabelIs(const std::string& root, const std::string& label) {
+  char text[MAX_PATH];
+  return GetVolumeInformationA(root.c_str(), text, sizeof text, nullptr, nullptr, nullptr, nullptr,
+                               0) &&
+         lstrcmpiA(text, label.c_str()) == 0;
 }
 
 void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t accessed,

@@ -194,3 +194,16 @@ def test_automatic_mode_ends_by_itself(tmp_path, sfx_of, launch, overwrite, repo
         finish(run, report)
     assert run.wait_exit() == 0
     assert len(tree_files(out)) == len(TREE)
+
+
+def test_without_the_overwrite_choice_a_second_run_asks(tmp_path, sfx_of, launch):
+    out = existing_target(tmp_path)
+    run = launch(sfx_of(sample_zip(TREE), destination=windows_path(out), overwrite="skip",
+                        options=["hide-overwrite"]))
+    dialog = start(run)
+    finish(run, SELECTED_FAILED)
+    run.click(1, "--hwnd", dialog["hwnd"])
+    answer_overwrite(run, "yes", dont_ask=True)
+    finish(run, ALL_EXTRACTED)
+    assert run.wait_exit() == 0
+    assert tree_files(out) == TREE

@@ -150,6 +150,8 @@ TEST_F(SpannedTest, AMissingVolumeEndsTheProgramNamingIt) {
   }
   ASSERT_EQ(RecordedBoxes.size(), 1u);
   EXPECT_EQ(RecordedBoxes[0].Text, "Cannot open " + VolumeFileName("002"));
+  EXPECT_EQ(SpanCopyHandle, InvalidFile);
+  EXPECT_FALSE(std::filesystem::exists(SpanCopyPath)) << "the shutdown removes the copy";
 }
 
 TEST_F(SpannedTest, AWrongDiskLabelRepeatsThePromptUntilCancel) {

@@ -11,17 +11,11 @@
 #include "strings/dialog_texts.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
+#include "support/dialog_windows.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
 namespace {
-std::string WindowText(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 
 std::string CurrentDirectory() {
   char path[MAX_PATH] = {};

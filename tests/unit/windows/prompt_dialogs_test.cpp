@@ -9,15 +9,9 @@
 #include "resources/dialog_ids.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
+#include "support/dialog_windows.h"
 
 namespace {
-std::string WindowText(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-HINSTANCE Module() { return GetModuleHandleA(nullptr); }
 
 INT_PTR CALLBACK TemplateOnly(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "extract/target_path.h"
+#include "startup/path_helpers.h"
 
 namespace {
 TEST(StaysInsideTest, ComparesFullPaths) {
@@ -20,6 +21,9 @@ TEST(StaysInsideTest, ComparesFullPaths) {
       {"C:\\dest\\a\\..\\..\\x", "C:\\dest", false},
       {"C:\\dest", "C:\\dest", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(StaysInside(c.Target, c.Destination), c.Inside) << c.Target;
+  for (const auto& c : cases) {
+    const std::string inside = FullPathOf(WithTrailingBackslash(c.Destination));
+    EXPECT_EQ(StaysInside(c.Target, inside), c.Inside) << c.Target;
+  }
 }
 }  // namespace
