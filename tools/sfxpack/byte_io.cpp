@@ -57,6 +57,16 @@ Bytes ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
+Bytes ReadFilePrefix(const std::string& path, std::size_t limit) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw InputError("cannot open " + path + ": " + std::strerror(errno));
+  Bytes bytes(limit);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
+  if (file.bad()) throw InputError("cannot read " + path);
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) throw InputError("cannot create " + path + ": " + std::strerror(errno));

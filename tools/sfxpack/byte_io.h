@@ -24,5 +24,8 @@ void Append32(Bytes& bytes, std::uint32_t value);
 // The whole file; InputError naming the path when it cannot be read.
 Bytes ReadFileBytes(const std::string& path);
 
+// At most the first limit bytes of the file; InputError naming the path when it cannot be read.
+Bytes ReadFilePrefix(const std::string& path, std::size_t limit);
+
 // Creates or replaces the file with the bytes; InputError naming the path on failure.
 void WriteFileBytes(const std::string& path, const Bytes& bytes);

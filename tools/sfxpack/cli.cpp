@@ -34,6 +34,8 @@ create writes the stub, the header block and the zip into OUT.exe. Settings:
   --disks              with --volume-size: one folder NAME-diskNNN per removable
                        disk holding NAME.zip, the last one also OUT.exe; prints
                        the label each disk must carry ("PKBACK# 001", ...)
+  --languages          takes the installed international stub FWSFX19_intl.exe
+                       (every language, the user picks one) instead of FWSFX19.exe
 option names:
 )";
 
@@ -76,6 +78,7 @@ int RunSfxpack(const std::vector<std::string>& args, std::ostream& out, std::ost
     else if (command == "create") RunCreate(rest, out, err);
     else if (command == "info") RunInfo(rest, out);
     else if (command == "textblock") RunTextblock(rest);
+    else if (command == "test") return RunTest(rest, out);
     else throw UsageError("unknown command '" + command + "'; see sfxpack --help");
     return 0;
   } catch (const UsageError& error) {

@@ -11,6 +11,8 @@ using Arguments = std::vector<std::string>;
 void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err);
 void RunInfo(const Arguments& args, std::ostream& out);
 void RunTextblock(const Arguments& args);
+// Returns the exit code: 0 every entry good, 1 any bad.
+int RunTest(const Arguments& args, std::ostream& out);
 
 // The value after the flag at args[i], advancing i; UsageError when there is none.
 const std::string& FlagValue(const Arguments& args, std::size_t& i);

@@ -1,5 +1,11 @@
 // sfxpack create: stub + header block + zip.
+#include <cctype>
+#include <filesystem>
 #include <optional>
+
+#include "archive_builder.h"
+#include "entry_names.h"
+#include "pending_file.h"
 
 #include "byte_io.h"
 #include "combined_file.h"
@@ -11,6 +17,9 @@
 #include "spanned_set.h"
 
 namespace {
+constexpr const char* StubName = "FWSFX19.exe";
+constexpr const char* InternationalStubName = "FWSFX19_intl.exe";  // with every language
+
 // The header string id of a flag such as --caption, or 0.
 int HeaderStringFlag(const std::string& flag) {
   for (const auto& name : HeaderStringNames) {
@@ -37,6 +46,51 @@ std::uint64_t ParseVolumeSize(const std::string& text) {
   return size;
 }
 
+// The stub of that name installed with sfxpack: beside the program, or in share/fwsfx of its
+// prefix.
+std::string InstalledStub(const char* stubName) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path folder = program.parent_path();
+    for (const auto& candidate : {folder / stubName, folder.parent_path() / "share" / "fwsfx" / stubName}) {
+      if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
+    }
+  }
+  throw InputError(std::string("no installed stub (") + stubName + " beside sfxpack or in "
+                   "share/fwsfx/); name one with --stub");
+}
+
+bool IsZipPath(const std::string& path) {
+  std::string lower = path;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.ends_with(".zip") && std::filesystem::is_regular_file(path);
+}
+
+// The first line of the file, without its line end.
+std::string ReadPasswordFile(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  std::string text(bytes.begin(), bytes.end());
+  text = text.substr(0, text.find('\n'));
+  if (text.ends_with('\r')) text.pop_back();
+  return text;
+}
+
+// The extractor takes passwords of 1 to 80 characters.
+void CheckPassword(const std::string& password) {
+  if (password.empty()) throw UsageError("the password is empty");
+  if (password.size() > 80) throw UsageError("the password is longer than 80 characters, which the extractor cannot take");
+}
+
+void WarnAboutPassword(const std::string& password, std::ostream& err) {
+  err << "sfxpack: warning: traditional zip encryption is weak: it keeps out casual readers, "
+         "not a determined attacker\n";
+  if (IsNonAscii(password)) {
+    err << "sfxpack: warning: the password has non-ASCII characters: it is stored as UTF-8 and "
+           "typing it works only where Windows' ANSI code page gives the same bytes\n";
+  }
+}
+
 ZipOffsets ParseOffsets(const std::string& text) {
   if (text == "keep") return ZipOffsets::Keep;
   if (text == "adjust") return ZipOffsets::Adjust;
@@ -45,18 +99,19 @@ ZipOffsets ParseOffsets(const std::string& text) {
 }  // namespace
 
 void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> stubPath, zipPath, outPath;
-  SfxHeader header{};
-  StringEntries strings;
+  std::optional<std::string> stubPath, outPath, password;
+  bool languages = false;
+  BuildSettings build;
   ZipOffsets offsets = ZipOffsets::Keep;
   bool offsetsGiven = false;
-  SpanSettings span;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
+    SfxHeader& header = build.Header;
     if (flag == "--stub") stubPath = FlagValue(args, i);
-    else if (flag == "--zip") zipPath = FlagValue(args, i);
+    else if (flag == "--languages") languages = true;
+    else if (flag == "--zip") build.Zips.push_back(FlagValue(args, i));
     else if (flag == "-o") outPath = FlagValue(args, i);
-    else if (const int id = HeaderStringFlag(flag)) strings[id] = FlagValue(args, i);
+    else if (const int id = HeaderStringFlag(flag)) build.Strings[id] = FlagValue(args, i);
     else if (flag == "--option") header.Options |= OptionBit(FlagValue(args, i));
     else if (flag == "--options") {
       header.Options |= static_cast<std::uint16_t>(ParseNumber(FlagValue(args, i), 0xFFFF, flag));
@@ -68,36 +123,69 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
       offsets = ParseOffsets(FlagValue(args, i));
       offsetsGiven = true;
     }
-    else if (flag == "--volume-size") span.VolumeSize = ParseVolumeSize(FlagValue(args, i));
-    else if (flag == "--disks") span.Disks = true;
-    else throw UsageError("create: unknown argument '" + flag + "'");
+    else if (flag == "--volume-size") build.Span.VolumeSize = ParseVolumeSize(FlagValue(args, i));
+    else if (flag == "--disks") build.Span.Disks = true;
+    else if (flag.size() == 2 && flag[0] == '-' && flag[1] >= '0' && flag[1] <= '9') build.Level = flag[1] - '0';
+    else if (flag == "--jobs") build.Jobs = ParseNumber(FlagValue(args, i), 1024, flag);
+    else if (flag == "--quiet" || flag == "-q") build.Quiet = true;
+    else if (flag == "--password") password = FlagValue(args, i);
+    else if (flag == "--password-file") password = ReadPasswordFile(FlagValue(args, i));
+    else if (flag.starts_with("-") && flag != "-") throw UsageError("create: unknown argument '" + flag + "'");
+    else build.Sources.push_back(flag);
   }
-  if (!stubPath || !zipPath || !outPath) throw UsageError("create needs --stub, --zip and -o");
-  if (span.Disks && span.VolumeSize == 0) throw UsageError("--disks needs --volume-size");
-  if (offsetsGiven && span.VolumeSize != 0) {
-    throw UsageError("--offsets does not apply to a volume set: its offsets count from each volume");
+  if (!outPath) throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
+  if (build.Sources.empty() && build.Zips.empty()) {
+    throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
   }
-  if (span.Disks && span.VolumeSize == 0) throw UsageError("--disks needs --volume-size");
-  if (offsetsGiven && span.VolumeSize != 0) {
+  if (build.Jobs == 0) throw UsageError("--jobs takes 1 or more");
+  if (build.Span.Disks && build.Span.VolumeSize == 0) throw UsageError("--disks needs --volume-size");
+  if (offsetsGiven && build.Span.VolumeSize != 0) {
     throw UsageError("--offsets does not apply to a volume set: its offsets count from each volume");
   }
   for (const auto& name : HeaderStringNames) {
-    if (strings.contains(name.Id)) CheckStorableText(strings[name.Id], std::string("--") + name.Name);
+    if (build.Strings.contains(name.Id)) {
+      CheckStorableText(build.Strings[name.Id], std::string("--") + name.Name);
+    }
   }
-  const Bytes headerBlock = EncodeHeaderBlock(header, strings);
-  Bytes combined = ReadFileBytes(*stubPath);
-  ConcerningFile(*stubPath, [&] { CheckBareStub(combined); });
-  const std::uint64_t zipStart = combined.size() + headerBlock.size();
-  std::vector<std::string> warnings;
-  Bytes zip = ReadFileBytes(*zipPath);
-  if (span.VolumeSize != 0) {
-    combined.insert(combined.end(), headerBlock.begin(), headerBlock.end());
-    ConcerningFile(*zipPath, [&] { SplitZipIntoSet(combined, zip, *outPath, span, out); });
+  if (password) {
+    CheckPassword(*password);
+    if (!build.Quiet) WarnAboutPassword(*password, err);
+    build.Password = std::move(password);
+  }
+  if (languages && stubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");
+  const std::string stub = stubPath ? *stubPath : InstalledStub(languages ? InternationalStubName : StubName);
+  build.Stub = ReadFileBytes(stub);
+  ConcerningFile(stub, [&] { CheckBareStub(build.Stub); });
+  build.OutPath = *outPath;
+
+  // One zip alone goes in as it is, behind the header block.
+  if (build.Sources.size() == 1 && build.Zips.empty() && IsZipPath(build.Sources[0])) {
+    build.Zips = std::move(build.Sources);
+    build.Sources.clear();
+  }
+  const bool oneZip = build.Sources.empty() && build.Zips.size() == 1 && !build.Password &&
+                      build.Span.VolumeSize == 0;
+  if (offsetsGiven && !oneZip) {
+    throw UsageError("--offsets applies to one zip taken as it is; packed sources count from the "
+                     "start of OUT.exe anyway");
+  }
+  if (!oneZip) {
+    BuildArchive(std::move(build), out, err);
     return;
   }
-  zip = ConcerningFile(*zipPath, [&] { return PlaceZip(std::move(zip), zipStart, offsets, warnings); });
+  const std::string& zipPath = build.Zips[0];
+  Bytes combined = std::move(build.Stub);
+  const Bytes headerBlock = EncodeHeaderBlock(build.Header, build.Strings);
+  const std::uint64_t zipStart = combined.size() + headerBlock.size();
+  std::vector<std::string> warnings;
+  Bytes zip = ReadFileBytes(zipPath);
+  zip = ConcerningFile(zipPath, [&] { return PlaceZip(std::move(zip), zipStart, offsets, warnings); });
   combined.insert(combined.end(), headerBlock.begin(), headerBlock.end());
   combined.insert(combined.end(), zip.begin(), zip.end());
-  for (const std::string& warning : warnings) err << "sfxpack: warning: " << warning << "\n";
-  WriteFileBytes(*outPath, combined);
+  if (!build.Quiet) {
+    for (const std::string& warning : warnings) err << "sfxpack: warning: " << warning << "\n";
+  }
+  PendingFile output(build.OutPath);
+  output.Write(combined.data(), combined.size());
+  output.Commit();
 }

@@ -19,19 +19,6 @@
 #include "text_escape.h"
 
 namespace {
-// The built-in default texts as the default catalogue, in a heap block the shutdown frees.
-void LoadDefaultTexts() {
-  const std::string text(reinterpret_cast<const char*>(DefaultCatalogueText),
-                         DefaultCatalogueTextSize);
-  const Bytes block =
-      ConcerningFile("built-in default texts", [&] { return EncodeStringBlock(ParseCatalogue(text)); });
-  FreeTextBlock(DefaultCatalogue);
-  DefaultCatalogue.Bytes = static_cast<std::uint8_t*>(AllocateBlock(block.size()));
-  if (DefaultCatalogue.Bytes == nullptr) throw std::bad_alloc();
-  std::memcpy(DefaultCatalogue.Bytes, block.data(), block.size());
-  DefaultCatalogue.Size = static_cast<std::uint32_t>(block.size());
-}
-
 std::string MethodName(std::uint16_t method) {
   return method == 0 ? "stored" : method == 8 ? "deflated" : std::to_string(method);
 }
@@ -52,7 +39,19 @@ void PrepareDirectoryReader() {
   BuildCrcTable();
 }
 
-void PrintEntries(const std::string& path, const CombinedFile& file, std::ostream& out) {
+void LoadDefaultTexts() {
+  const std::string text(reinterpret_cast<const char*>(DefaultCatalogueText),
+                         DefaultCatalogueTextSize);
+  const Bytes block =
+      ConcerningFile("built-in default texts", [&] { return EncodeStringBlock(ParseCatalogue(text)); });
+  FreeTextBlock(DefaultCatalogue);
+  DefaultCatalogue.Bytes = static_cast<std::uint8_t*>(AllocateBlock(block.size()));
+  if (DefaultCatalogue.Bytes == nullptr) throw std::bad_alloc();
+  std::memcpy(DefaultCatalogue.Bytes, block.data(), block.size());
+  DefaultCatalogue.Size = static_cast<std::uint32_t>(block.size());
+}
+
+void ReadDirectory(const std::string& path, const CombinedFile& file) {
   RecordedBoxes.clear();
   ListedItems.clear();
   LoadDefaultTexts();
@@ -73,7 +72,10 @@ void PrintEntries(const std::string& path, const CombinedFile& file, std::ostrea
     throw InputError(RecordedBoxes.empty() ? "the directory reader ended without a message"
                                            : RecordedBoxes.back().Text);
   }
+}
 
+void PrintEntries(const std::string& path, const CombinedFile& file, std::ostream& out) {
+  ReadDirectory(path, file);
   out << "archive-base: " << ArchiveBase << "\n";
   out << "folder-entries: listed (the file's folders option is "
       << (file.Header.Options & OptionFolders ? "on: the extractor lists them too"

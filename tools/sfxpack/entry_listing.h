@@ -12,6 +12,15 @@
 // and the CRC-32 table built, as the extractor does at its start.
 void PrepareDirectoryReader();
 
+// The built-in default texts as the reader's default catalogue (freed by its shutdown).
+void LoadDefaultTexts();
+
+// Opens the combined file at path as the reader's archive and reads its directory as the
+// extractor would, but with folder entries listed: Entries, ListedItems and the boxes of refused
+// names are left for the caller, who runs ReleaseAll. When the reader ends the program,
+// InputError carries the text of its last box; its shutdown has run then.
+void ReadDirectory(const std::string& path, const CombinedFile& file);
+
 // Reads the directory of the combined file at path (file is what ReadCombinedFile made of it)
 // as the extractor would, but with folder entries listed whatever the file's options say, and
 // prints "archive-base", "folder-entries" and "entries" lines, one "entry-N" line per listed

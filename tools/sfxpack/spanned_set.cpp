@@ -88,23 +88,6 @@ void SplitZipIntoSet(const Bytes& front, const Bytes& zip, const std::string& ou
   const ZipLayout layout = ScanZip(zip);
   VolumeSet volumes = VolumesFor(outPath, settings);
   std::vector<CentralRecord> records;
-  for (SourceEntry& entry : ReadSourceEntries(zip, layout)) {
-    CentralRecord& record = entry.Record;
-    if (record.CompressedSize >= AllOnes32) {
-      throw InputError(record.Name + ": a compressed size of 4 GiB or more cannot span volumes");
-    }
-    const RecordPlace place = volumes.Next();
-    volumes.Write(zip.data() + entry.LocalHeader, entry.LocalLength);
-    volumes.Write(zip.data() + entry.Data, static_cast<std::size_t>(record.CompressedSize));
-    // The extractor counts 16 bytes for a descriptor behind the data: written afresh with its
-    // signature, whatever form the source had.
-    if (record.Header.Flags & FlagDataDescriptor) {
-      const Bytes descriptor = EncodeDataDescriptor(record, LocalHasZip64(zip, entry));
-      volumes.Write(descriptor.data(), descriptor.size());
-    }
-    record.DiskNumberStart = place.Disk;
-    record.LocalHeaderOffset = place.Offset;
-    records.push_back(std::move(record));
-  }
+  CopyZipEntries(volumes, zip, layout, true, records);
   FinishSpannedSet(front, records, volumes, outPath, settings, out);
 }

@@ -89,3 +89,25 @@ bool LocalHasZip64(const Bytes& zip, const SourceEntry& entry) {
   SplitExtra(zip, extra, Get16(zip, entry.LocalHeader + 28), zip64, rest);
   return !zip64.empty() || Get32(zip, entry.LocalHeader + 18) == AllOnes32;
 }
+
+void CopyZipEntries(RecordSink& sink, const Bytes& zip, const ZipLayout& layout, bool spanning,
+                    std::vector<CentralRecord>& records) {
+  for (SourceEntry& entry : ReadSourceEntries(zip, layout)) {
+    CentralRecord& record = entry.Record;
+    if (spanning && record.CompressedSize >= AllOnes32) {
+      throw InputError(record.Name + ": a compressed size of 4 GiB or more cannot span volumes");
+    }
+    const RecordPlace place = sink.Next();
+    sink.Write(zip.data() + entry.LocalHeader, entry.LocalLength);
+    sink.Write(zip.data() + entry.Data, static_cast<std::size_t>(record.CompressedSize));
+    // The extractor counts 16 bytes for a descriptor behind the data of a spanned entry:
+    // written afresh with its signature, whatever form the source had.
+    if (record.Header.Flags & FlagDataDescriptor) {
+      const Bytes descriptor = EncodeDataDescriptor(record, LocalHasZip64(zip, entry));
+      sink.Write(descriptor.data(), descriptor.size());
+    }
+    record.DiskNumberStart = place.Disk;
+    record.LocalHeaderOffset = place.Offset;
+    records.push_back(std::move(record));
+  }
+}

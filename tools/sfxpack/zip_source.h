@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "byte_io.h"
+#include "record_sink.h"
 #include "central_record.h"
 #include "zip_layout.h"
 
@@ -27,3 +28,10 @@ Bytes EncodeDataDescriptor(const CentralRecord& record, bool zip64Sizes);
 // Whether the extra field of the local header (LocalLength bytes at LocalHeader) has a zip64
 // block.
 bool LocalHasZip64(const Bytes& zip, const SourceEntry& entry);
+
+// Copies every entry's local record (header, name, extra field, data and a data descriptor
+// written afresh) to the sink and appends its central record with the place it got. With
+// spanning, an entry whose compressed size needs more than 32 bits is refused (InputError): the
+// extractor copies an entry across volumes by its 32-bit size.
+void CopyZipEntries(RecordSink& sink, const Bytes& zip, const ZipLayout& layout, bool spanning,
+                    std::vector<CentralRecord>& records);

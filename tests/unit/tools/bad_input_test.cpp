@@ -45,7 +45,7 @@ TEST_F(BadInput, EachEndsWithItsMessageAndExitCode) {
   } rows[] = {
       {{}, 2, "no command"},
       {{"pack"}, 2, "unknown command 'pack'"},
-      {{"create", "--stub", Stub}, 2, "create needs --stub, --zip and -o"},
+      {{"create", "--stub", Stub}, 2, "create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe"},
       {{"create", "--caption"}, 2, "--caption needs a value"},
       {CreateWith("--frobnicate", "1"), 2, "unknown argument '--frobnicate'"},
       {CreateWith("--option", "fast"), 2, "unknown option name 'fast'"},

@@ -1,0 +1,34 @@
+// sfxpack create from sources: files and folders packed by sfxpack's own zip writer, zips
+// copied entry by entry, into one combined file or a spanned set. Everything is written under
+// temporary names and renamed at the end, so a failure leaves no output behind.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "byte_io.h"
+#include "spanned_set.h"
+#include "startup/sfx_header.h"
+#include "string_block.h"
+
+struct BuildSettings {
+  std::vector<std::string> Sources;  // folders, files, and files named *.zip taken as zips
+  std::vector<std::string> Zips;     // taken as zips whatever their names
+  std::string OutPath;
+  Bytes Stub;
+  SfxHeader Header{};
+  StringEntries Strings;
+  int Level = 6;
+  unsigned Jobs = 1;
+  std::optional<std::string> Password;
+  SpanSettings Span;
+  bool Quiet = false;
+};
+
+// Builds the combined file. Prints warnings ("sfxpack: warning: ...", not with Quiet) and notes
+// to err, the disk labels of a disk set to out. InputError for sources that cannot be packed,
+// names the extractor would refuse, an output inside a source folder or in place of a source,
+// and a combined file that would reach 4 GiB.
+void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err);

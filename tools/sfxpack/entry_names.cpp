@@ -1,0 +1,98 @@
+#include "entry_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+namespace {
+constexpr std::size_t LongestName = 500;  // the extractor refuses longer stored names
+
+// The code points of a UTF-8 text; false when it is not well-formed UTF-8.
+bool DecodeUtf8(const std::string& text, std::vector<char32_t>& points) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || text.size() - i < static_cast<std::size_t>(length)) return false;
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = point << 6 | (next & 0x3F);
+    }
+    constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < Smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+    points.push_back(point);
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+// Whether Windows takes the part as a device: its stem (before the first dot, trailing dots and
+// spaces ignored) is a device name.
+bool IsDeviceName(const std::string& part) {
+  std::string stem = Upper(part.substr(0, part.find('.')));
+  while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+  static const std::array<std::string, 6> Plain = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  if (std::find(Plain.begin(), Plain.end(), stem) != Plain.end()) return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
+         stem[3] <= '9';
+}
+
+std::string PartProblem(const std::string& part) {
+  if (part.empty()) return "an empty part";
+  if (part.find_first_not_of(". ") == std::string::npos) return "a part of only dots or spaces";
+  if (IsDeviceName(part)) return "the device name " + part;
+  return "";
+}
+}  // namespace
+
+std::string NameProblem(const std::string& name) {
+  if (name.empty()) return "an empty name";
+  if (name.size() > LongestName) return "more than 500 bytes";
+  std::vector<char32_t> points;
+  if (!DecodeUtf8(name, points)) return "not UTF-8";
+  for (const char32_t c : points) {
+    if (c < 0x20 || c == 0x7F) return "a control character";
+    if (c == '?') return "a question mark";
+    if (c == ':') return "a colon";
+    if (c == '\\') return "a backslash";
+    if (c == '<' || c == '>' || c == '"' || c == '|' || c == '*') {
+      return std::string("the character ") + static_cast<char>(c);
+    }
+  }
+  const std::string body = name.ends_with('/') ? name.substr(0, name.size() - 1) : name;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = body.find('/', start);
+    const std::string problem = PartProblem(body.substr(start, slash - start));
+    if (!problem.empty()) return problem;
+    if (slash == std::string::npos) return "";
+    start = slash + 1;
+  }
+}
+
+bool FitsWesternCodePage(const std::string& name) {
+  std::vector<char32_t> points;
+  if (!DecodeUtf8(name, points)) return false;
+  // The characters that code page 1252 puts at 0x80..0x9F.
+  static const std::u32string Extra = U"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
+  return std::all_of(points.begin(), points.end(), [](char32_t c) {
+    return c < 0x80 || (c >= 0xA0 && c <= 0xFF) || Extra.find(c) != std::u32string::npos;
+  });
+}
+
+bool IsNonAscii(const std::string& name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+bool IsUtf8(const std::string& text) {
+  std::vector<char32_t> points;
+  return DecodeUtf8(text, points);
+}

@@ -1,0 +1,33 @@
+// What the sources of sfxpack create give: the files and empty folders of folder sources (with
+// their paths relative to that folder), single files (by their own name), and zips, whose
+// entries are copied as they are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SourceItem {
+  std::string Path;               // on disk
+  std::string Name;               // as stored: parts joined by "/", a folder's ends with "/"
+  bool Folder = false;
+  std::uint64_t Size = 0;
+  std::uint64_t ModifiedFileTime = 0;  // Windows FILETIME (UTC, 100 ns since 1601)
+  std::uint64_t CreatedFileTime = 0;   // the birth time, or the modification time without one
+  std::int64_t ModifiedSeconds = 0;    // Unix time, for the DOS time
+  std::uint32_t Mode = 0;              // st_mode
+};
+
+struct Sources {
+  std::vector<SourceItem> Items;  // in the order of the sources, each folder sorted by name
+  std::vector<std::string> Zips;
+  std::vector<std::string> Warnings;  // special files left out
+};
+
+// Collects the sources. A file whose name ends in .zip (any case) is taken as a zip. InputError
+// for a source that does not exist or a folder that cannot be read; two items of one name are
+// an error too.
+Sources CollectSources(const std::vector<std::string>& paths);
+
+// The MS-DOS time and date (local time, rounded up to two seconds, within 1980..2107).
+void DosTimeOf(std::int64_t unixSeconds, std::uint16_t& time, std::uint16_t& date);
