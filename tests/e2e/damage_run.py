@@ -93,6 +93,13 @@ def combined_file(stub, archive, destination):
     return stub + header(12 + len(strings), options=OPTION_AUTOMATIC, overwrite=OVERWRITE_ASK) + strings + archive
 
 
+def temporary_folder(session, prefix):
+    """The host path of the Wine prefix's temporary folder (%TEMP% on drive C:)."""
+    temp = session.expand("%TEMP%")
+    assert temp[:3].upper() == "C:\\", temp
+    return Path(prefix) / "drive_c" / Path(*temp[3:].split("\\"))
+
+
 def names_in(folder):
     try:
         return set(os.listdir(folder))

@@ -2,6 +2,7 @@
 kinds of damage made from them. Every mutation is drawn from a random.Random given by the caller,
 so a seed and a case number give the same bytes again."""
 
+import random
 import struct
 
 EOCD, EOCD64, LOCATOR = b"PK\x05\x06", b"PK\x06\x06", b"PK\x06\x07"
@@ -175,6 +176,22 @@ def local_disagrees(data, layout, rng):
     return put(data, field, value), f"{field} changed from {old} to {value & ((1 << 8 * field.width) - 1)}"
 
 
+HOSTILE_NAME_STARTS = [b"../", b"..\\", b"C:\\", b"C:", b"\\\\", b"/", b"a/../../", b"CON", b"x:"]
+
+
+def hostile_name(data, layout, rng):
+    """The start of an entry's name overwritten with one that would lead elsewhere, in the central
+    and the local header alike (the length stays, so the archive stays whole)."""
+    index = rng.choice(sorted(layout.local_of))
+    start = rng.choice(HOSTILE_NAME_STARTS)
+    data = bytearray(data)
+    for header, length_at in ((layout.central[index][0], 28), (layout.local_of[index], 26)):
+        name_at = header + (46 if length_at == 28 else 30)
+        length = struct.unpack_from("<H", data, header + length_at)[0]
+        data[name_at:name_at + min(length, len(start))] = start[:length]
+    return bytes(data), f"name of entry {index} begins with {start.decode()}"
+
+
 # name: (mutation, what the archive must have for it)
 KINDS = {
     "bits": (flip_bits, lambda layout: True),
@@ -186,6 +203,7 @@ KINDS = {
     "past-end": (field_past_end, lambda layout: bool(layout.fields)),
     "swap": (swap_entries, lambda layout: len(layout.central) >= 2),
     "local": (local_disagrees, lambda layout: bool(layout.local_of)),
+    "name": (hostile_name, lambda layout: bool(layout.local_of)),
 }
 
 
@@ -198,3 +216,8 @@ def mutate(kind, groups, rng):
     name, data, layout = rng.choice(rng.choice([group for group in fitting if group]))
     damaged, what = mutation(data, layout, rng)
     return name, damaged, what
+
+
+def damaged_case(groups, seed, kind, number):
+    """mutate() for case number of the kind under the seed: the same case every time."""
+    return mutate(kind, groups, random.Random(f"{seed}/{kind}/{number}"))

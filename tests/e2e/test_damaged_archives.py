@@ -1,0 +1,56 @@
+"""Damaged copies of real archives behind the stub in automatic mode: whatever the damage, the stub
+ends with 0 or 1 within its time, shows only documented messages and writes nothing outside its
+destination. A short run of scripts/damage-campaign (same cases for the same seed), and the
+damaged archives that once broke one of these rules (tests/data/damaged)."""
+
+import os
+from pathlib import Path
+
+import pytest
+
+from conftest import WINDOWS_BUILD
+from damage_inputs import real_archives
+from damage_run import Messages, run_case, temporary_folder
+from zip_damage import KINDS, damaged_case
+
+SEED = "e2e"
+CASES_PER_KIND = 7
+FIXTURES = sorted((Path(__file__).resolve().parents[1] / "data" / "damaged").glob("*.zip"))
+
+
+@pytest.fixture(scope="module")
+def archive_groups(tmp_path_factory):
+    return real_archives(tmp_path_factory.mktemp("inputs"))
+
+
+@pytest.fixture(scope="module")
+def messages():
+    return Messages()
+
+
+@pytest.fixture(scope="module")
+def watched(driver):
+    """The prefix's drive C: and temporary folder, where nothing may be left either."""
+    prefix = Path(os.environ.get("FWSFX_WINEPREFIX", WINDOWS_BUILD / "wineprefix"))
+    return [prefix / "drive_c", temporary_folder(driver, prefix)]
+
+
+def faults_of(driver, stub_exe, data, case, root, messages, watched):
+    return run_case(driver, stub_exe.read_bytes(), data, case, root, messages, also_watched=watched).faults()
+
+
+@pytest.mark.parametrize("kind", list(KINDS))
+def test_damage_of_each_kind_is_handled(kind, archive_groups, messages, watched, driver, stub_exe, tmp_path, launch):
+    broken = []
+    for number in range(CASES_PER_KIND):
+        name, data, what = damaged_case(archive_groups, SEED, kind, number)
+        faults = faults_of(driver, stub_exe, data, tmp_path / f"{kind}-{number}", tmp_path, messages, watched)
+        if faults:
+            broken.append(f"{kind}/{number} ({name}: {what}): {'; '.join(faults)}")
+    assert not broken, f"seed {SEED}; scripts/damage-campaign --case KIND/N --seed {SEED} writes the zip:\n" + \
+        "\n".join(broken)
+
+
+@pytest.mark.parametrize("fixture", FIXTURES, ids=[p.stem for p in FIXTURES])
+def test_archive_that_once_broke_a_rule(fixture, messages, watched, driver, stub_exe, tmp_path, launch):
+    assert faults_of(driver, stub_exe, fixture.read_bytes(), tmp_path / "case", tmp_path, messages, watched) == []
