@@ -71,9 +71,26 @@ def peer_archives():
             if path.is_file() and 0 < path.stat().st_size <= PEER_SIZE_LIMIT]
 
 
+def entry_contents(data):
+    """The set of what the entries of an archive hold, as Python's zipfile reads them (password
+    "secret" for the encrypted ones), or None when it cannot read them all."""
+    try:
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            archive.setpassword(b"secret")
+            return {archive.read(info) for info in archive.infolist()}
+    except Exception:  # noqa: BLE001 - whatever zipfile stumbles on, the archive is not a reference
+        return None
+
+
 def real_archives(work, peers=True):
     """The input archives in two groups, those of the writers and those of the peer corpus (left
     out without peers or without the corpus), each [(name, bytes, Layout)] in a fixed order."""
     work.mkdir(parents=True, exist_ok=True)
     groups = [tool_archives(work)] + ([peer_archives()] if peers else [])
     return [[(name, data, Layout(data)) for name, data in group] for group in groups if group]
+
+
+def reference_contents(groups):
+    """{archive name: entry_contents} of the writers' archives, whose undamaged contents are
+    known for certain (the peer corpus holds archives broken on purpose, so it gives none)."""
+    return {name: entry_contents(data) for name, data, _ in groups[0]}

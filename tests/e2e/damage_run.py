@@ -66,15 +66,21 @@ class Messages:
 class Outcome:
     """`boxes` [(message label or None, caption, text)], `exit_code` (None after a hang), `hang`,
     `crash_report`, `escaped` [paths written outside the destination], `windows` [(class,
-    caption) of other windows seen, which are not faults in themselves]."""
+    caption) of other windows seen, which are not faults in themselves], `written` [(path in the
+    destination, bytes)] of the files extracted."""
 
     def __init__(self):
-        self.boxes, self.escaped, self.windows = [], [], []
+        self.boxes, self.escaped, self.windows, self.written = [], [], [], []
         self.exit_code, self.hang, self.crash_report = None, False, False
 
-    def faults(self):
-        """What the run did that it must never do."""
+    def faults(self, contents=None):
+        """What the run did that it must never do. With the contents (a set of bytes) of every
+        entry of the undamaged archive, a run that reported nothing must have written only files
+        that hold one of them (or nothing, as a damaged folder entry may become an empty file)."""
         found = []
+        if contents is not None and not self.boxes:
+            found += [f"written without a report but unlike every entry: {name}"
+                      for name, data in self.written if data and data not in contents]
         if self.hang:
             found.append("hang")
         elif self.exit_code not in (0, 1):
@@ -191,4 +197,6 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
             log.seek(log_start)
             outcome.crash_report = bool(CRASH_REPORT.search(log.read()))
     outcome.escaped = watch.new_paths({"sfx.exe", "out"})
+    outcome.written = [(str(p.relative_to(destination)), p.read_bytes()) for p in sorted(destination.rglob("*"))
+                       if p.is_file()]
     return outcome

@@ -9,7 +9,7 @@ from pathlib import Path
 import pytest
 
 from conftest import WINDOWS_BUILD
-from damage_inputs import real_archives
+from damage_inputs import real_archives, reference_contents
 from damage_run import Messages, run_case, temporary_folder
 from zip_damage import KINDS, damaged_case
 
@@ -35,16 +35,19 @@ def watched(driver):
     return [prefix / "drive_c", temporary_folder(driver, prefix)]
 
 
-def faults_of(driver, stub_exe, data, case, root, messages, watched):
-    return run_case(driver, stub_exe.read_bytes(), data, case, root, messages, also_watched=watched).faults()
+def faults_of(driver, stub_exe, data, case, root, messages, watched, contents=None):
+    outcome = run_case(driver, stub_exe.read_bytes(), data, case, root, messages, also_watched=watched)
+    return outcome.faults(contents)
 
 
 @pytest.mark.parametrize("kind", list(KINDS))
 def test_damage_of_each_kind_is_handled(kind, archive_groups, messages, watched, driver, stub_exe, tmp_path, launch):
     broken = []
+    references = reference_contents(archive_groups)
     for number in range(CASES_PER_KIND):
         name, data, what = damaged_case(archive_groups, SEED, kind, number)
-        faults = faults_of(driver, stub_exe, data, tmp_path / f"{kind}-{number}", tmp_path, messages, watched)
+        faults = faults_of(driver, stub_exe, data, tmp_path / f"{kind}-{number}", tmp_path, messages, watched,
+                           references.get(name))
         if faults:
             broken.append(f"{kind}/{number} ({name}: {what}): {'; '.join(faults)}")
     assert not broken, f"seed {SEED}; scripts/damage-campaign --case KIND/N --seed {SEED} writes the zip:\n" + \
