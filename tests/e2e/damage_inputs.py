@@ -1,10 +1,12 @@
 """The real archives that damaged copies are made of: a small tree zipped by Info-ZIP zip (also
 with -P), 7z, bsdtar and Python's zipfile, the committed encrypted fixture, and the small archives
-of the peer corpus (../shared/peer-zips, read in place)."""
+of the peer corpus (../shared/peer-zips, read in place); and spanned sets that sfxpack makes of
+some of them."""
 
 import io
 import os
 import shutil
+import struct
 import subprocess
 import zipfile
 from pathlib import Path
@@ -22,6 +24,7 @@ WRITERS = {
     "zip": ["zip", "-q", "-r", "{out}", "."],
     "zip -P": ["zip", "-q", "-r", "-P", "secret", "{out}", "."],
     "zip stored": ["zip", "-q", "-r", "-0", "{out}", "."],
+    "zip zip64": ["zip", "-q", "-r", "-fz", "{out}", "."],
     "7z": ["7z", "a", "-tzip", "-bd", "-bso0", "{out}", "."],
     "bsdtar": ["bsdtar", "--format", "zip", "-cf", "{out}", "readme.txt", "empty.dat", "docs", "bin"],
 }
@@ -80,6 +83,32 @@ def entry_contents(data):
             return {archive.read(info) for info in archive.infolist()}
     except Exception:  # noqa: BLE001 - whatever zipfile stumbles on, the archive is not a reference
         return None
+
+
+SPANNED_FROM = ("zip stored", "zipfile stored", "zip")  # archives of several volumes of this size
+VOLUME_SIZE = "8k"
+
+
+def spanned_sets(work, writers_group, sfxpack, stub):
+    """[(archive name, directory part, [(volume file name, bytes)])] of the sets that sfxpack
+    writes of some writers' archives: the directory part is what follows the header block in the
+    combined file, the volumes are named after a combined file "sfx.exe"."""
+    made = []
+    stub_size = len(stub.read_bytes())
+    for name, data, _ in writers_group:
+        if name not in SPANNED_FROM:
+            continue
+        folder = work / "spanned" / name.replace(" ", "_")
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        (folder / "in.zip").write_bytes(data)
+        subprocess.run([str(sfxpack), "create", "--stub", str(stub), "--zip", str(folder / "in.zip"), "-o",
+                        str(folder / "sfx.exe"), "--volume-size", VOLUME_SIZE], check=True, capture_output=True)
+        combined = (folder / "sfx.exe").read_bytes()
+        header_size = struct.unpack_from("<H", combined, stub_size + 4)[0]
+        volumes = [(p.name, p.read_bytes()) for p in sorted(folder.glob("sfx[0-9]*.zip"))]
+        made.append((f"{name} in {len(volumes)} volumes", combined[stub_size + header_size:], volumes))
+    return made
 
 
 def real_archives(work, peers=True):

@@ -24,6 +24,7 @@ MAIN_DIALOG_CONTROLS = {201, 801}  # the destination edit, or the progress bar i
 # The messages that the stub shows in boxes of its own while it reads and extracts an archive.
 BOX_MESSAGES = (3, 5, 6, 7, 8, 9, 10, 11, 14, 19, 20, 21, 22, 23)
 VOLUME_PROMPT, PASSWORD_CAPTION, ERROR_CAPTION = 23, 33, 28
+CANNOT_CLOSE = 3
 BUTTON_NAMES = {1: "ok", 2: "cancel", 3: "abort", 4: "retry", 5: "ignore", 6: "yes", 7: "no"}
 FIXED_TEXTS = {"no memory": "no memory", "Missing resource!": "missing resource"}
 
@@ -36,6 +37,11 @@ def catalogue():
             number, text = line.split("\t", 1)
             texts[int(number)] = re.sub(r"\\(r|n|t|\\)", lambda m: {"r": "\r", "n": "\n", "t": "\t", "\\": "\\"}[m[1]], text)
     return texts
+
+
+def label_of(number, texts):
+    """How a message is named in outcomes: its number and its text."""
+    return f"{number} {texts[number]}"
 
 
 def text_pattern(text, argument_after=""):
@@ -51,9 +57,9 @@ class Messages:
         texts = catalogue()
         self.caption_of_errors = texts[ERROR_CAPTION]
         self.password_caption = text_pattern(texts[PASSWORD_CAPTION])
-        self._patterns = [(f"{number} {texts[number]}", text_pattern(texts[number], ' "(.*)"' if number == 6 else ""))
+        self._patterns = [(label_of(number, texts), text_pattern(texts[number], ' "(.*)"' if number == 6 else ""))
                           for number in BOX_MESSAGES]
-        self.volume_prompt = f"{VOLUME_PROMPT} {texts[VOLUME_PROMPT]}"
+        self.volume_prompt = label_of(VOLUME_PROMPT, texts)
 
     def name_of(self, text):
         """The message's label ("9 Archive corrupted, ..."), or None for a text of no message."""
@@ -88,6 +94,9 @@ class Outcome:
         if self.crash_report:
             found.append("Wine crash report")
         found += [f"undocumented box {caption!r}: {text!r}" for label, caption, text in self.boxes if label is None]
+        # Files close without fail here; a handle that does not close was closed already.
+        cannot_close = label_of(CANNOT_CLOSE, catalogue())
+        found += [f"a handle closed twice: {text!r}" for label, _, text in self.boxes if label == cannot_close]
         found += [f"written outside the destination: {path}" for path in self.escaped]
         return found
 
@@ -162,9 +171,10 @@ CRASH_REPORT = re.compile(rb"Unhandled exception|Backtrace:|wine: Unhandled|page
 
 
 def run_case(session, stub_bytes, archive, case_folder, root, messages, time_limit_s=30, also_watched=(),
-             driver_log=None):
-    """Packs the archive behind the stub in the case folder (which must not exist, below root),
-    runs it to its end or the time limit and gives the Outcome. The case folder is left for the caller. A crash
+             driver_log=None, volumes=()):
+    """Packs the archive behind the stub as sfx.exe in the case folder (which must not exist,
+    below root), with the volumes [(file name, bytes)] of a spanned set beside it, runs it to its
+    end or the time limit and gives the Outcome. The case folder is left for the caller. A crash
     report that Wine writes to the driver's log (the stub's error output) counts as a crash."""
     case_folder = Path(case_folder)
     log_start = driver_log.stat().st_size if driver_log else 0
@@ -173,6 +183,8 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
     destination = case_folder / "out"
     program = case_folder / "sfx.exe"
     program.write_bytes(combined_file(stub_bytes, archive, destination))
+    for name, data in volumes:
+        (case_folder / name).write_bytes(data)
     outcome = Outcome()
     run = ProgramRun(session, windows_path(program), cwd=windows_path(case_folder))
     answered = {}
@@ -196,7 +208,7 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
         with open(driver_log, "rb") as log:
             log.seek(log_start)
             outcome.crash_report = bool(CRASH_REPORT.search(log.read()))
-    outcome.escaped = watch.new_paths({"sfx.exe", "out"})
+    outcome.escaped = watch.new_paths({"sfx.exe", "out", *(name for name, _ in volumes)})
     outcome.written = [(str(p.relative_to(destination)), p.read_bytes()) for p in sorted(destination.rglob("*"))
                        if p.is_file()]
     return outcome

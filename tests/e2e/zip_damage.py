@@ -40,12 +40,18 @@ class Field:
 class Layout:
     """The records found in an archive: `fields` of every record, `central` (start, end) of each
     central header in directory order, `local_of` {central index: local header position}. An
-    archive too broken to walk still has the fields found up to the break."""
+    archive too broken to walk still has the fields found up to the break. A piece without an
+    end record (a volume of a spanned set) has the fields of the local headers found in it."""
 
     def __init__(self, data):
         self.fields, self.central, self.local_of = [], [], {}
         self._data = data
         end = data.rfind(EOCD, max(0, len(data) - 22 - 0xFFFF))
+        if end < 0:
+            local = data.find(LOCAL)
+            while 0 <= local and local + 30 <= len(data):
+                self._add(f"local header at {local}", local, LOCAL_FIELDS)
+                local = data.find(LOCAL, local + 4)
         if end < 0 or end + 22 > len(data):
             return
         self._add("end record", end, EOCD_FIELDS)
@@ -218,6 +224,39 @@ def mutate(kind, groups, rng):
     return name, damaged, what
 
 
-def damaged_case(groups, seed, kind, number):
-    """mutate() for case number of the kind under the seed: the same case every time."""
-    return mutate(kind, groups, random.Random(f"{seed}/{kind}/{number}"))
+VOLUME_DAMAGE = ("bits", "truncate", "insert", "delete", "zero", "ones", "past-end")
+
+
+def damage_volume_set(spanned, rng):
+    """One file of a spanned set [(name, directory part, [(volume name, bytes)])] damaged, or
+    one of its volumes missing: gives (name, directory part, volumes, what was done)."""
+    name, directory, volumes = rng.choice(spanned)
+    volumes = list(volumes)
+    target = rng.randrange(-1, len(volumes))
+    if target >= 0 and rng.random() < 0.1:
+        missing = volumes.pop(target)[0]
+        return name, directory, volumes, f"{missing} missing"
+    data = directory if target < 0 else volumes[target][1]
+    layout = Layout(data)
+    kind = rng.choice([k for k in VOLUME_DAMAGE if KINDS[k][1](layout)])
+    damaged, what = KINDS[kind][0](data, layout, rng)
+    if target < 0:
+        return name, damaged, volumes, f"directory part: {what}"
+    volumes[target] = (volumes[target][0], damaged)
+    return name, directory, volumes, f"{volumes[target][0]}: {what}"
+
+
+VOLUMES = "volumes"  # the kind of damage done to spanned sets
+
+
+def damaged_case(groups, spanned, seed, kind, number):
+    """Case number of the kind (one of KINDS, or VOLUMES) under the seed, the same every time:
+    (archive name, damaged bytes, volumes [(file name, bytes)] beside it, what was done)."""
+    rng = random.Random(f"{seed}/{kind}/{number}")
+    if kind == VOLUMES:
+        return damage_volume_set(spanned, rng)
+    name, data, what = mutate(kind, groups, rng)
+    return name, data, [], what
+
+
+ALL_KINDS = [*KINDS, VOLUMES]
