@@ -73,11 +73,11 @@ class Outcome:
     """`boxes` [(message label or None, caption, text)], `exit_code` (None after a hang), `hang`,
     `crash_report`, `escaped` [paths written outside the destination], `windows` [(class,
     caption) of other windows seen, which are not faults in themselves], `written` [(path in the
-    destination, bytes)] of the files extracted."""
+    destination, bytes)] of the files extracted, `seconds` from the start to the end."""
 
     def __init__(self):
         self.boxes, self.escaped, self.windows, self.written = [], [], [], []
-        self.exit_code, self.hang, self.crash_report = None, False, False
+        self.exit_code, self.hang, self.crash_report, self.seconds = None, False, False, 0.0
 
     def faults(self, contents=None):
         """What the run did that it must never do. With the contents (a set of bytes) of every
@@ -188,7 +188,8 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
     outcome = Outcome()
     run = ProgramRun(session, windows_path(program), cwd=windows_path(case_folder))
     answered = {}
-    deadline = time.monotonic() + time_limit_s
+    started = time.monotonic()
+    deadline = started + time_limit_s
     while True:
         ended = session.command("wait-exit", "--pid", run.pid, "--timeout", 150)
         if "exit_code" in ended:
@@ -204,6 +205,7 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
                 continue  # answered a moment ago and not gone yet
             if answer(run, session, window, messages, outcome):
                 answered[window["hwnd"]] = time.monotonic()
+    outcome.seconds = time.monotonic() - started
     if driver_log:
         with open(driver_log, "rb") as log:
             log.seek(log_start)
