@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint16_t MethodStored = 0;
 constexpr std::uint16_t MethodDeflated = 8;
 constexpr std::uint8_t EncryptionHeaderSize = 12;
-constexpr int PasswordPrompts = 3;
+constexpr int PasswordTries = 3;
 constexpr std::uint32_t StoredChunk = 32768;
 constexpr std::uint32_t AttributeBits = 0x7F;  // read-only ... archive: what the file takes
 
@@ -48,17 +48,14 @@ bool AcceptPassword(WindowHandle owner) {
   CompressedLeft -= EncryptionHeaderSize;
   std::uint8_t buffer[2 * EncryptionHeaderSize];
   ReadArchiveExact(buffer + EncryptionHeaderSize, EncryptionHeaderSize);
-  const auto fits = [&] {
-    return CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags,
-                                 CurrentEntry.Crc32, CurrentEntry.DosTime, Password);
-  };
-  if (fits()) return true;
-  for (int prompt = 0; prompt < PasswordPrompts; ++prompt) {
-    if (!AskPassword(owner)) return false;
-    if (fits()) return true;
-    SignalWrongPassword();
+  // The known password first, then each typed one; every wrong typed one beeps.
+  for (int prompt = 0;; ++prompt) {
+    if (CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
+                              CurrentEntry.DosTime, Password))
+      return true;
+    if (prompt > 0) SignalWrongPassword();
+    if (prompt == PasswordTries || !AskPassword(owner)) return false;
   }
-  return false;
 }
 
 // Steps from the local header on: the archive position is the entry's local header.

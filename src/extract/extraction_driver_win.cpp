@@ -60,7 +60,7 @@ bool ExtractSelectedEntries(HWND dialog) {
     ArchiveEntry entry;
     std::string text;
     GetItemEntry(dialog, i, entry, text);
-    TargetPath = folder + text;
+    TargetPath.assign(folder).append(text);
     // Nothing is written outside the destination: such an item keeps its selection.
     if (!IsPlainEntryName(text) || !StaysInside(TargetPath, inside)) continue;
     const Outcome outcome = ExtractItem(dialog, entry);

@@ -35,14 +35,19 @@ void OpenVolumeOrEnd() {
 std::string VolumeNumberText(std::uint32_t n) { return NumberText(3, n); }
 
 std::string VolumeFileName(const std::string& numberText) {
-  return VolumeBaseName + numberText + VolumeExtension;
+  std::string name = VolumeBaseName;
+  name += numberText;
+  name += VolumeExtension;
+  return name;
 }
 
 bool VolumeReady(std::uint16_t disk) {
   if (disk == CurrentVolume) return true;
   const std::string number = VolumeNumberText(disk + 1u);
   if (SpanMode != 1) return TextEquals(ExePath, VolumeFileName(number));
-  if (!VolumeLabelIs(VolumeFolder, DiskLabelPrefix + number)) return false;
+  std::string label = DiskLabelPrefix;
+  label += number;
+  if (!VolumeLabelIs(VolumeFolder, label)) return false;
   // The disk's file is opened anew even when a file of that name is open: it may be the file of
   // the disk that was in the drive before.
   CloseArchiveOrEnd();

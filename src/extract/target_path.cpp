@@ -1,47 +1,49 @@
 #include "extract/target_path.h"
 
-#include <string_view>
-
 #include "startup/path_helpers.h"
 
 namespace {
-constexpr std::string_view DeviceNames[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-constexpr std::string_view NumberedDevices[] = {"COM", "LPT"};
+// Reserved device names, each closed by a NUL; COM and LPT count with a digit 1 to 9.
+constexpr char DeviceNames[] = "CON\0PRN\0AUX\0NUL\0CONIN$\0CONOUT$\0";
 
-// Windows drops a component's trailing dots and spaces, and a device name counts whatever
-// follows its first dot. Device names are ASCII, so the case is folded here.
-bool IsDeviceName(std::string_view component) {
-  component = component.substr(0, component.find('.'));
-  while (!component.empty() && component.back() == ' ') component.remove_suffix(1);
-  if (component.size() > 7) return false;
-  char upper[8] = {};
-  for (std::size_t i = 0; i < component.size(); ++i)
-    upper[i] = component[i] >= 'a' && component[i] <= 'z' ? component[i] - 'a' + 'A' : component[i];
-  const std::string_view base(upper, component.size());
-  for (std::string_view name : DeviceNames)
-    if (base == name) return true;
-  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
-  for (std::string_view name : NumberedDevices)
-    if (base.substr(0, 3) == name) return true;
-  return false;
+bool SameText(const char* a, const char* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
 }
 
-bool IsPlainComponent(std::string_view component) {
-  if (component.empty() || component == ".") return true;
-  if (component.find_first_not_of(". ") == std::string_view::npos) return false;
-  return !IsDeviceName(component);
+// One component of count characters. Windows drops a component's trailing dots and spaces, so
+// one of dots and spaces only is not a plain name ("." and empty ones resolve harmlessly), and a
+// device name counts whatever follows its first dot. Device names are ASCII: the case is folded.
+bool IsPlainComponent(const char* component, std::size_t count) {
+  std::size_t other = 0;
+  while (other < count && (component[other] == '.' || component[other] == ' ')) ++other;
+  if (other == count) return count == 0 || (count == 1 && component[0] == '.');
+  std::size_t base = 0;
+  while (base < count && component[base] != '.') ++base;
+  while (base > 0 && component[base - 1] == ' ') --base;
+  char upper[8];
+  if (base >= sizeof upper) return true;
+  for (std::size_t i = 0; i < base; ++i) {
+    const char c = component[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  upper[base] = 0;
+  for (const char* name = DeviceNames; *name != 0; name += std::char_traits<char>::length(name) + 1)
+    if (SameText(upper, name)) return false;
+  const bool numbered = base == 4 && upper[3] >= '1' && upper[3] <= '9';
+  upper[3] = 0;
+  return !(numbered && (SameText(upper, "COM") || SameText(upper, "LPT")));
 }
 }  // namespace
 
 bool IsPlainEntryName(const std::string& text) {
-  const std::string_view name(text);
-  if (name.find(':') != std::string_view::npos) return false;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = name.find_first_of("\\/", start);
-    if (!IsPlainComponent(name.substr(start, end - start))) return false;
-    if (end == std::string_view::npos) return true;
-    start = end + 1;
+  const char* component = text.c_str();
+  for (const char* at = component;; ++at) {
+    if (*at == ':') return false;
+    if (*at != '\\' && *at != '/' && *at != 0) continue;
+    if (!IsPlainComponent(component, static_cast<std::size_t>(at - component))) return false;
+    if (*at == 0) return true;
+    component = at + 1;
   }
 }
 

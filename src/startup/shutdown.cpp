@@ -9,9 +9,8 @@
 
 void ReleaseAll() {
   ReleaseEntryList();
-  // While an entry of a spanned set is read from its temporary copy, the archive handle is that
-  // copy's handle: it is closed once, as the copy.
-  if (ArchiveHandle == SpanCopyHandle) ArchiveHandle = InvalidFile;
+  // While an entry of a spanned set is extracted, the archive is its temporary copy: one handle.
+  if (SpanCopyHandle == ArchiveHandle) SpanCopyHandle = InvalidFile;
   if (!CloseHandleChecked(ArchiveHandle)) ReportError(nullptr, MsgCannotClose, ExePath);
   if (!CloseHandleChecked(SpanCopyHandle)) ReportError(nullptr, MsgCannotClose, SpanCopyPath);
   if (!SpanCopyPath.empty()) DeletePath(SpanCopyPath);

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "archive/entry_list.h"
+#include "archive/zip_signatures.h"
 #include "extract/crypt.h"
 #include "extract/extract_entry.h"
 #include "host/host_stand_in.h"
@@ -166,6 +168,32 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr, "Archive corrupted, please try to download this file again.", 1,
                    true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(ExtractEntryTest, ALocalHeaderAtFourGigabytesOrMoreIsSoughtWhole) {
+  // A sparse file: the entry's local record lies 100 bytes behind 4 GiB.
+  BuiltZip zip;
+  zip.Entries = {{.Name = "far.txt", .Data = "far away"}};
+  const Bytes record = BuildZip(zip);
+  const std::uint64_t far = (std::uint64_t{1} << 32) + 100;
+  ExePath = TempPath("sparse.bin");
+  {
+    std::ofstream out(ExePath, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(far));
+    out.write(reinterpret_cast<const char*>(record.data()), 30 + 7 + 8);
+  }
+  ArchiveHandle = OpenFileForReading(ExePath);
+  ASSERT_NE(ArchiveHandle, InvalidFile);
+  ArchiveEntry entry{};
+  entry.Signature = CentralHeaderSignature;
+  entry.CompressedSize = entry.UncompressedSize = 8;
+  entry.LocalHeaderOffset = far;
+  entry.Crc32 = static_cast<std::uint32_t>(record[14] | record[15] << 8 | record[16] << 16 |
+                                           static_cast<std::uint32_t>(record[17]) << 24);
+  const std::string path = TempPath("far.out");
+  EXPECT_TRUE(Extract(entry, path).Written);
+  EXPECT_EQ(AsText(ReadWholeFile(path)), "far away");
+  std::filesystem::remove(ExePath);
+}
 
 TEST_F(ExtractEntryTest, AFileThatCannotBeCreatedIsReported) {
   BuiltZip zip;

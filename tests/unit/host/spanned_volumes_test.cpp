@@ -154,6 +154,21 @@ TEST_F(SpannedTest, AMissingVolumeEndsTheProgramNamingIt) {
   EXPECT_FALSE(std::filesystem::exists(SpanCopyPath)) << "the shutdown removes the copy";
 }
 
+TEST_F(SpannedTest, AFatalErrorInTheCopyClosesItOnceAndRemovesIt) {
+  SpanMode = 2;
+  VolumesOnFixedDrive = true;
+  const std::string data(3000, 'd');
+  WriteVolumes(LocalRecord("a.bin", data, false), {1000});
+  ArchiveEntry entry = EntryOf(data, 0, false);
+  entry.UncompressedSize = 10;  // the stored data are longer
+  const std::string path = TempPath("long.out");
+  bool refused = false;
+  EXPECT_THROW(ExtractEntry(nullptr, path, entry, refused), ProgramEnded);
+  ASSERT_EQ(RecordedBoxes.size(), 1u) << "no box about closing";
+  EXPECT_EQ(RecordedBoxes[0].Text, "Cannot write to " + path);
+  EXPECT_FALSE(std::filesystem::exists(SpanCopyPath));
+}
+
 TEST_F(SpannedTest, AWrongDiskLabelRepeatsThePromptUntilCancel) {
   SpanMode = 1;
   VolumesOnFixedDrive = false;
