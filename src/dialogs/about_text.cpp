@@ -4,7 +4,9 @@
 #include "strings/message_ids.h"
 
 std::string AboutText() {
-  std::string text = MessageText(MsgDefaultCaption) + " version " + VersionText;
+  std::string text = MessageText(MsgDefaultCaption);
+  text += " version ";
+  text += VersionText;
   for (unsigned id = MsgAboutFirst; id <= MsgAboutLast; ++id) text += MessageText(id);
   return text;
 }

@@ -75,15 +75,20 @@ def zip_file(tmp_path_factory):
     return path
 
 
-@pytest.fixture
-def sfx(tmp_path, stub_exe, sfxpack_exe, zip_file):
-    """Builds a combined file with sfxpack: sfx(caption=..., destination=..., options=[...], ...)."""
+def packer(folder, stub, sfxpack, zip_path, prefix):
+    """make(**settings): a new combined file of the stub and the zip in the folder."""
     made = []
 
     def make(**settings):
-        made.append(tmp_path / f"packed{len(made)}.exe")
-        return pack(sfxpack_exe, stub_exe, zip_file, made[-1], **settings)
+        made.append(folder / f"{prefix}{len(made)}.exe")
+        return pack(sfxpack, stub, zip_path, made[-1], **settings)
     return make
+
+
+@pytest.fixture
+def sfx(tmp_path, stub_exe, sfxpack_exe, zip_file):
+    """Builds a combined file with sfxpack: sfx(caption=..., destination=..., options=[...], ...)."""
+    return packer(tmp_path, stub_exe, sfxpack_exe, zip_file, "packed")
 
 
 @pytest.fixture
@@ -128,9 +133,4 @@ def intl_stub_exe():
 @pytest.fixture
 def intl_sfx(tmp_path, intl_stub_exe, sfxpack_exe, zip_file):
     """sfx() around the international stub."""
-    made = []
-
-    def make(**settings):
-        made.append(tmp_path / f"intl{len(made)}.exe")
-        return pack(sfxpack_exe, intl_stub_exe, zip_file, made[-1], **settings)
-    return make
+    return packer(tmp_path, intl_stub_exe, sfxpack_exe, zip_file, "intl")

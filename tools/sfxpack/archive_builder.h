@@ -21,7 +21,7 @@ struct BuildSettings {
   SfxHeader Header{};
   StringEntries Strings;
   int Level = 6;
-  unsigned Jobs = 1;
+  unsigned Jobs = 1;  // the command line gives the number of cores by default
   std::optional<std::string> Password;
   SpanSettings Span;
   bool Quiet = false;

@@ -1,10 +1,12 @@
 // sfxpack create: stub + header block + zip.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "archive_builder.h"
-#include "entry_names.h"
+#include "password.h"
 #include "pending_file.h"
 
 #include "byte_io.h"
@@ -67,30 +69,6 @@ bool IsZipPath(const std::string& path) {
   return lower.ends_with(".zip") && std::filesystem::is_regular_file(path);
 }
 
-// The first line of the file, without its line end.
-std::string ReadPasswordFile(const std::string& path) {
-  const Bytes bytes = ReadFileBytes(path);
-  std::string text(bytes.begin(), bytes.end());
-  text = text.substr(0, text.find('\n'));
-  if (text.ends_with('\r')) text.pop_back();
-  return text;
-}
-
-// The extractor takes passwords of 1 to 80 characters.
-void CheckPassword(const std::string& password) {
-  if (password.empty()) throw UsageError("the password is empty");
-  if (password.size() > 80) throw UsageError("the password is longer than 80 characters, which the extractor cannot take");
-}
-
-void WarnAboutPassword(const std::string& password, std::ostream& err) {
-  err << "sfxpack: warning: traditional zip encryption is weak: it keeps out casual readers, "
-         "not a determined attacker\n";
-  if (IsNonAscii(password)) {
-    err << "sfxpack: warning: the password has non-ASCII characters: it is stored as UTF-8 and "
-           "typing it works only where Windows' ANSI code page gives the same bytes\n";
-  }
-}
-
 ZipOffsets ParseOffsets(const std::string& text) {
   if (text == "keep") return ZipOffsets::Keep;
   if (text == "adjust") return ZipOffsets::Adjust;
@@ -102,6 +80,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> stubPath, outPath, password;
   bool languages = false;
   BuildSettings build;
+  build.Jobs = std::max(1u, std::thread::hardware_concurrency());
   ZipOffsets offsets = ZipOffsets::Keep;
   bool offsetsGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "extract/crc32.h"
 #include "failure.h"
 #include "host/host_stand_in.h"
+#include "inflate/FWSFXInflate19.h"
 #include "startup/os_access.h"
 #include "startup/shutdown.h"
 #include "strings/text_blocks.h"
@@ -37,6 +38,7 @@ void PrintEntry(int number, const ListedItem& item, std::ostream& out) {
 void PrepareDirectoryReader() {
   RaiseZipSignatures();
   BuildCrcTable();
+  BuildFixedTables();
 }
 
 void LoadDefaultTexts() {

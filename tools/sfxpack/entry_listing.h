@@ -9,7 +9,7 @@
 #include "combined_file.h"
 
 // What the reader needs set up once in a process before its first run: the zip signatures raised
-// and the CRC-32 table built, as the extractor does at its start.
+// the CRC-32 table and the decoder's fixed tables built, as the extractor does at its start.
 void PrepareDirectoryReader();
 
 // The built-in default texts as the reader's default catalogue (freed by its shutdown).

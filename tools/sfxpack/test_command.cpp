@@ -32,6 +32,7 @@
 #include "failure.h"
 #include "host/host_stand_in.h"
 #include "options.h"
+#include "password.h"
 #include "startup/FWSFXVars19.h"
 #include "startup/shutdown.h"
 #include "text_escape.h"
@@ -119,6 +120,10 @@ std::string CheckEntry(const Checked& item, const ReaderState& state) {
   if (written) return "";
   if (refused) return "encrypted, and " + std::string(state.Password ? "the password does not fit" : "no password given");
   std::string text = RecordedBoxes.empty() ? "not extracted" : RecordedBoxes.back().Text;
+  // The write routine's bound is the recorded size: more output means more data than recorded.
+  if (text.ends_with(std::string(" ") + Discard) && text.starts_with("Cannot write")) {
+    return "more data than its recorded size";
+  }
   if (const std::size_t at = text.find(Discard); at != std::string::npos) text.replace(at, std::strlen(Discard), name);
   return text;
 }
@@ -181,13 +186,6 @@ std::map<std::size_t, std::string> CheckInParallel(const std::vector<Checked>& i
   return problems;
 }
 
-std::string ReadPassword(const std::string& path) {
-  const Bytes bytes = ReadFileBytes(path);
-  std::string text(bytes.begin(), bytes.end());
-  text = text.substr(0, text.find('\n'));
-  if (text.ends_with('\r')) text.pop_back();
-  return text;
-}
 }  // namespace
 
 int RunTest(const Arguments& args, std::ostream& out) {
@@ -195,7 +193,7 @@ int RunTest(const Arguments& args, std::ostream& out) {
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
-    if (flag == "--password-file") password = ReadPassword(FlagValue(args, i));
+    if (flag == "--password-file") password = ReadPasswordFile(FlagValue(args, i));
     else if (flag == "--password") password = FlagValue(args, i);
     else if (flag == "--jobs") jobs = std::max(1u, ParseNumber(FlagValue(args, i), 1024, flag));
     else if (flag.starts_with("-") || path) throw UsageError("test: unexpected argument '" + flag + "'");

@@ -1,0 +1,32 @@
+"""The Debian package (scripts/package) installs sfxpack, the stub and the man page; unpacked into
+a temporary root with dpkg -x, its sfxpack finds its own stub and makes and tests a
+self-extractor with the installed files only."""
+
+import shutil
+import subprocess
+
+import pytest
+
+from conftest import ROOT
+
+
+def test_installed_files_make_and_test_a_self_extractor(tmp_path):
+    if not shutil.which("dpkg") or not shutil.which("cpack"):
+        pytest.skip("dpkg and cpack are needed to build and unpack the package")
+    made = subprocess.run([ROOT / "scripts" / "package", tmp_path / "package"], capture_output=True, text=True)
+    assert made.returncode == 0, made.stderr
+    package = made.stdout.split()[-1]
+    root = tmp_path / "root"
+    subprocess.run(["dpkg", "-x", package, root], check=True)
+    installed = {str(p.relative_to(root)) for p in root.rglob("*") if p.is_file()}
+    assert {"usr/bin/sfxpack", "usr/share/fwsfx/FWSFX19.exe", "usr/share/fwsfx/licence-note.txt",
+            "usr/share/man/man1/sfxpack.1"} <= installed
+    source = tmp_path / "src"
+    (source / "sub").mkdir(parents=True)
+    (source / "sub" / "a.txt").write_bytes(b"installed\n" * 100)
+    sfxpack = root / "usr" / "bin" / "sfxpack"
+    out = tmp_path / "setup.exe"
+    subprocess.run([sfxpack, "create", source, "-o", out, "--caption", "Installed"], check=True)
+    assert out.read_bytes().startswith((root / "usr/share/fwsfx/FWSFX19.exe").read_bytes())
+    tested = subprocess.run([sfxpack, "test", out], capture_output=True, text=True)
+    assert tested.returncode == 0 and tested.stdout == "ok: 1 entries, 0 bad\n", tested.stdout

@@ -1,0 +1,332 @@
+"""sfxpack create packs folders and files with its own zip writer: what it writes is read back
+by Info-ZIP unzip, 7-Zip, Python's zipfile, bsdtar and sfxpack test without a complaint, and
+what it refuses ends with one "sfxpack: " line and leaves no output behind. Needs the host build
+only, no Wine."""
+
+import os
+import shutil
+import struct
+import subprocess
+import zipfile
+
+import pytest
+
+from conftest import ROOT
+from test_sfxpack_listing import bare_stub
+
+NTFS_EPOCH = 11644473600  # seconds from 1601 to 1970
+MODIFIED_NS = 1_600_000_000_123_456_700  # 2020-09-13, exact to the FILETIME unit
+
+
+# Nested paths, an empty file, Western non-ASCII names, a read-only file, data that does not
+# shrink: every name fits code page 1252.
+WESTERN_FILES = {
+    "readme.txt": b"Read me first.\n" * 20,
+    "docs/guide.txt": b"guide " * 3000,
+    "docs/deep/er/notes.md": b"# Notes\n",
+    "empty.dat": b"",
+    "Grüße/Übung €.txt": "Grüße".encode() * 100,
+    "random.bin": os.urandom(20000),
+    "readonly.txt": b"do not change me\n",
+}
+
+
+def make_tree(folder, files=None):
+    """The files (by default WESTERN_FILES and a name outside code page 1252), the empty folder
+    "empty folder/inner", readonly.txt read-only. Returns {stored name: bytes} of the files."""
+    files = files or {**WESTERN_FILES, "日本/ΩΨ.txt": b"not in code page 1252"}
+    for name, data in files.items():
+        path = folder / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        os.utime(path, ns=(MODIFIED_NS, MODIFIED_NS))
+    (folder / "empty folder" / "inner").mkdir(parents=True)
+    (folder / "readonly.txt").chmod(0o444)
+    return files
+
+
+def create(sfxpack, stub, *arguments, check=True):
+    run = subprocess.run([sfxpack, "create", "--stub", stub, *map(str, arguments)],
+                         capture_output=True, text=True)
+    if check:
+        assert run.returncode == 0, run.stderr
+    return run
+
+
+@pytest.fixture
+def packed(tmp_path, sfxpack_exe):
+    source = tmp_path / "src"
+    files = make_tree(source)
+    out = tmp_path / "out.exe"
+    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out)
+    return out, files, run
+
+
+def needs(tool):
+    if not shutil.which(tool):
+        pytest.skip(f"{tool} is not installed (scripts/setup installs it)")
+
+
+def test_every_reader_takes_it_without_a_warning(packed, sfxpack_exe, tmp_path):
+    out, files, run = packed
+    needs("unzip"), needs("7z"), needs("bsdtar")
+    assert "ΩΨ.txt: a character outside the Western code page" in run.stderr
+    assert "Übung" not in run.stderr
+    assert "option folders (0x0800) set" in run.stderr
+    checks = {
+        "unzip": ["unzip", "-tq", out],
+        "7z": ["7z", "t", "-bso0", "-bsp0", out],
+        "sfxpack": [sfxpack_exe, "test", out],
+        "bsdtar": ["bsdtar", "-xf", out, "-C", tmp_path / "bsdtar"],
+    }
+    (tmp_path / "bsdtar").mkdir()
+    for reader, command in checks.items():
+        result = subprocess.run(command, capture_output=True, text=True)
+        assert result.returncode == 0, (reader, result.stdout, result.stderr)
+        assert "warning" not in (result.stdout + result.stderr).lower(), (reader, result.stdout, result.stderr)
+    with zipfile.ZipFile(out) as archive:
+        assert archive.testzip() is None
+        assert {i.filename: archive.read(i) for i in archive.infolist() if not i.is_dir()} == files
+        folders = [i.filename for i in archive.infolist() if i.is_dir()]
+    assert folders == ["empty folder/inner/"]
+    extracted = tmp_path / "bsdtar"
+    assert {str(p.relative_to(extracted)): p.read_bytes() for p in extracted.rglob("*") if p.is_file()} == files
+
+
+def central_entries(path):
+    """{name: (flags, external attributes, NTFS times or None)} from the central directory."""
+    data = path.read_bytes()
+    end = data.rindex(b"PK\x05\x06")
+    count, _, offset = struct.unpack_from("<HII", data, end + 10)
+    entries, at = {}, offset
+    for _ in range(count):
+        flags, nlen, xlen, clen, attributes = struct.unpack_from("<8xH18xHHH4xI", data, at)
+        name = data[at + 46:at + 46 + nlen].decode("utf-8" if flags & 0x800 else "cp437")
+        extra, times = data[at + 46 + nlen:at + 46 + nlen + xlen], None
+        while len(extra) >= 4:
+            tag, size = struct.unpack_from("<HH", extra)
+            if tag == 0x000A:
+                times = struct.unpack_from("<QQQ", extra, 12)
+            extra = extra[4 + size:]
+        entries[name] = (flags, attributes, times)
+        at += 46 + nlen + xlen + clen
+    return entries
+
+
+def test_attributes_times_and_names_as_windows_needs_them(packed):
+    out, _, _ = packed
+    entries = central_entries(out)
+    modified = NTFS_EPOCH * 10_000_000 + MODIFIED_NS // 100
+    for name in ("readme.txt", "Grüße/Übung €.txt", "readonly.txt"):
+        flags, attributes, (mtime, atime, ctime) = entries[name]
+        assert mtime == modified and atime == modified and ctime != 0
+        assert attributes & 0x01 == (name == "readonly.txt")
+        assert bool(flags & 0x800) == (not name.isascii())
+    assert entries["empty folder/inner/"][1] & 0x10
+    assert offsets_count_from_the_start(out)
+
+
+def offsets_count_from_the_start(path):
+    with zipfile.ZipFile(path) as archive:
+        data = path.read_bytes()
+        return all(data[i.header_offset:i.header_offset + 4] == b"PK\x03\x04" for i in archive.infolist())
+
+
+def test_same_bytes_whatever_the_number_of_jobs(tmp_path, sfxpack_exe):
+    source = tmp_path / "src"
+    make_tree(source)
+    for i in range(300):
+        (source / "many" / f"{i:03d}.txt").parent.mkdir(exist_ok=True)
+        (source / "many" / f"{i:03d}.txt").write_bytes(b"line %d\n" % i * (i % 37))
+    stub = bare_stub(tmp_path / "stub.exe")
+    outputs = []
+    for jobs in (1, 8):
+        out = tmp_path / f"jobs{jobs}.exe"
+        create(sfxpack_exe, stub, source, "-o", out, "--jobs", jobs, "-q")
+        outputs.append(out.read_bytes())
+    assert outputs[0] == outputs[1]
+
+
+@pytest.mark.parametrize("level", ["-0", "-1", "-9"])
+def test_levels_and_data_that_does_not_shrink(tmp_path, sfxpack_exe, level):
+    source = tmp_path / "src"
+    source.mkdir()
+    (source / "text.txt").write_bytes(b"squeeze me " * 1000)
+    (source / "noise.bin").write_bytes(os.urandom(5000))
+    out = tmp_path / "out.exe"
+    create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, level)
+    with zipfile.ZipFile(out) as archive:
+        methods = {i.filename: i.compress_type for i in archive.infolist()}
+    assert methods == {"noise.bin": zipfile.ZIP_STORED,
+                       "text.txt": zipfile.ZIP_STORED if level == "-0" else zipfile.ZIP_DEFLATED}
+
+
+def test_twenty_thousand_small_files(tmp_path, sfxpack_exe):
+    needs("unzip"), needs("7z")
+    source = tmp_path / "src"
+    for i in range(20000):
+        folder = source / f"d{i // 1000:02d}"
+        if i % 1000 == 0:
+            folder.mkdir(parents=True)
+        (folder / f"f{i:05d}.txt").write_bytes(b"%d\n" % i)
+    out = tmp_path / "out.exe"
+    create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out)
+    for command in (["unzip", "-tqq", out], ["7z", "t", "-bso0", "-bsp0", out], [sfxpack_exe, "test", out]):
+        assert subprocess.run(command, capture_output=True).returncode == 0, command
+    with zipfile.ZipFile(out) as archive:
+        assert len(archive.infolist()) == 20000 and archive.testzip() is None
+
+
+def test_password_is_read_by_other_tools_and_never_shown(tmp_path, sfxpack_exe):
+    needs("unzip"), needs("7z")
+    source = tmp_path / "src"
+    files = make_tree(source)
+    password_file = tmp_path / "password.txt"
+    password_file.write_text("Tr0ub4dor&3\n")
+    out = tmp_path / "out.exe"
+    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, "--password-file", password_file)
+    assert "encryption is weak" in run.stderr and "Tr0ub4dor" not in run.stdout + run.stderr
+    extracted = tmp_path / "unzip"
+    subprocess.run(["unzip", "-q", "-P", "Tr0ub4dor&3", out, "-d", extracted], check=True)
+    assert (extracted / "docs/guide.txt").read_bytes() == files["docs/guide.txt"]
+    assert subprocess.run(["7z", "t", "-pTr0ub4dor&3", "-bso0", "-bsp0", out]).returncode == 0
+    good = subprocess.run([sfxpack_exe, "test", out, "--password-file", password_file], capture_output=True, text=True)
+    assert good.returncode == 0, good.stdout
+    without = subprocess.run([sfxpack_exe, "test", out], capture_output=True, text=True)
+    assert without.returncode == 1 and "encrypted, and no password given" in without.stdout
+    wrong = subprocess.run([sfxpack_exe, "test", out, "--password", "guess"], capture_output=True, text=True)
+    assert wrong.returncode == 1 and "the password does not fit" in wrong.stdout
+
+
+def test_test_finds_every_damaged_entry(tmp_path, sfxpack_exe):
+    source = tmp_path / "src"
+    make_tree(source)
+    out = tmp_path / "out.exe"
+    create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, "-q")
+    data = bytearray(out.read_bytes())
+    with zipfile.ZipFile(out) as archive:
+        entries = len(archive.infolist())
+        infos = [i for i in archive.infolist() if i.compress_size > 0]
+    damaged = infos[::2]
+    for info in damaged:
+        nlen, xlen = struct.unpack_from("<HH", data, info.header_offset + 26)
+        data[info.header_offset + 30 + nlen + xlen + info.compress_size // 2] ^= 0x55
+    out.write_bytes(bytes(data))
+    run = subprocess.run([sfxpack_exe, "test", out, "--jobs", "3"], capture_output=True, text=True)
+    assert run.returncode == 1
+    bad = [line for line in run.stdout.splitlines() if line.startswith("bad: ")]
+    assert sorted(line.split(": ")[1] for line in bad) == sorted(i.filename.replace("/", "\\\\") for i in damaged)
+    assert run.stdout.splitlines()[-1] == f"failed: {entries} entries, {len(damaged)} bad"
+
+
+PEER_CORPUS = ROOT.parent / "shared" / "peer-zips"
+UNWRITABLE = set('?:<>|"*\\')
+
+
+def stub_extracts(row):
+    """Whether the extractor writes every entry of the peer archive: the other tools' tests and
+    readers agree it is good, its end record ends the file (the extractor looks for it there
+    only), and it holds only stored and deflated entries, unencrypted, with names Windows can
+    create below the destination."""
+    if row["expected_outcome_code"] != "ok" or not row["unzip -t"].startswith("OK(rc=0)") or row["password"]:
+        return False
+    data = (PEER_CORPUS / "corpus" / row["file"]).read_bytes()
+    end = data.rfind(b"PK\x05\x06")
+    if end < 0 or end + 22 + struct.unpack_from("<H", data, end + 20)[0] != len(data):
+        return False
+    try:
+        with zipfile.ZipFile(PEER_CORPUS / "corpus" / row["file"]) as archive:
+            infos = archive.infolist()
+    except (zipfile.BadZipFile, OSError, NotImplementedError):
+        return False
+    def plain(name):
+        parts = name.rstrip("/").split("/")
+        return not (set(name) & UNWRITABLE) and all(ord(c) >= 32 for c in name) and \
+            all(p.strip(". ") for p in parts)
+    return bool(infos) and all(i.compress_type in (0, 8) and not i.flag_bits & 1 and plain(i.filename)
+                               for i in infos)
+
+
+def peer_rows():
+    manifest = PEER_CORPUS / "MANIFEST.tsv"
+    if not manifest.exists():
+        return []
+    import csv
+    with manifest.open(newline="") as f:
+        return [row for row in csv.DictReader(f, delimiter="\t") if stub_extracts(row)]
+
+
+@pytest.mark.skipif(not (PEER_CORPUS / "MANIFEST.tsv").exists(), reason="peer corpus ../shared/peer-zips missing")
+def test_test_passes_every_peer_archive_the_extractor_extracts(tmp_path, sfxpack_exe):
+    rows = peer_rows()
+    assert len(rows) > 100
+    stub = bare_stub(tmp_path / "stub.exe")
+    failures = []
+    for row in rows:
+        out = tmp_path / "peer.exe"
+        made = create(sfxpack_exe, stub, "--zip", PEER_CORPUS / "corpus" / row["file"], "-o", out,
+                      "--offsets", "adjust", "-q", check=False)
+        run = subprocess.run([sfxpack_exe, "test", out], capture_output=True, text=True)
+        if made.returncode != 0 or run.returncode != 0:
+            failures.append((row["file"], made.stderr, run.stdout[-300:], run.stderr))
+    assert failures == [], [f[0] for f in failures]
+
+
+def test_bad_input_ends_with_one_line_and_no_output(tmp_path, sfxpack_exe):
+    source = tmp_path / "src"
+    source.mkdir()
+    (source / "a.txt").write_bytes(b"a")
+    stub = bare_stub(tmp_path / "stub.exe")
+    not_ours = tmp_path / "notours.exe"
+    not_ours.write_bytes(b"MZ" + bytes(100))
+    inside = source / "out.exe"
+    bad_names = tmp_path / "names"
+    rows = [
+        ([tmp_path / "missing", "-o", tmp_path / "out.exe"], "cannot read source"),
+        ([source, "-o", inside], "would lie inside the source folder"),
+        ([source / "a.txt", "-o", source / "a.txt"], "would overwrite the source"),
+        (["--stub", not_ours, source, "-o", tmp_path / "out.exe"], "not a PE file"),
+        ([source, "-o", tmp_path / "no" / "out.exe"], "its folder does not exist"),
+        ([source, "-o", tmp_path / "out.exe", "--password", "x" * 81], "longer than 80 characters"),
+    ]
+    for name in ("CON.txt", "aux", "Lpt3 .log", "x?y", "a:b", "..."):
+        folder = bad_names / name.replace("?", "q").replace(":", "c").replace(".", "d")
+        folder.mkdir(parents=True)
+        (folder / name).write_bytes(b"x")
+        rows.append(([folder, "-o", tmp_path / "out.exe"], "cannot be extracted on Windows"))
+    for arguments, message in rows:
+        run = create(sfxpack_exe, stub, *arguments, check=False)
+        assert run.returncode in (1, 2) and run.stderr.startswith("sfxpack: "), (arguments, run.stderr)
+        assert message in run.stderr and len(run.stderr.splitlines()) == 1, (arguments, run.stderr)
+        leftovers = [p for p in [tmp_path, source] for p in p.iterdir() if p.name.startswith(".sfxpack")]
+        assert not (tmp_path / "out.exe").exists() and not inside.exists() and leftovers == [], arguments
+    assert (source / "a.txt").read_bytes() == b"a"
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root reads every file, so none is unreadable")
+def test_unreadable_file_is_named(tmp_path, sfxpack_exe):
+    source = tmp_path / "src"
+    source.mkdir()
+    (source / "secret.txt").write_bytes(b"x")
+    (source / "secret.txt").chmod(0)
+    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", tmp_path / "out.exe", check=False)
+    assert run.returncode == 1 and "secret.txt" in run.stderr and not (tmp_path / "out.exe").exists()
+
+
+@pytest.fixture
+def small_disk(tmp_path):
+    mount = tmp_path / "small"
+    mount.mkdir()
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", mount], capture_output=True).returncode:
+        pytest.skip("cannot mount a small tmpfs here (needs root and a kernel that allows it)")
+    yield mount
+    subprocess.run(["umount", mount])
+
+
+def test_full_disk_leaves_nothing_behind(tmp_path, sfxpack_exe, small_disk):
+    source = tmp_path / "src"
+    source.mkdir()
+    (source / "noise.bin").write_bytes(os.urandom(400_000))
+    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", small_disk / "out.exe", check=False)
+    assert run.returncode == 1 and run.stderr.startswith("sfxpack: ") and "No space left" in run.stderr, run.stderr
+    assert list(small_disk.iterdir()) == []

@@ -1,0 +1,127 @@
+#include "help_text.h"
+
+#include "failure.h"
+#include "options.h"
+
+namespace {
+const char* const Overview = R"(usage:
+  sfxpack create SOURCE... -o OUT.exe [settings]
+  sfxpack info FILE.exe
+  sfxpack test FILE.exe [--password-file F] [--jobs N]
+  sfxpack textblock [--language 0xNNNN] CATALOGUE.txt -o BLOCK.bin
+  sfxpack help [COMMAND]      (or COMMAND --help)
+
+create builds a self-extracting file: the stub, the header block and a zip.
+info prints what a combined file holds; test checks every entry of one as the
+extractor would; textblock makes a compressed text block of a catalogue.
+
+Exit codes: 0 done, 1 bad input (test: any bad entry), 2 bad command line.
+)";
+
+const char* const CreateHead = R"(usage: sfxpack create SOURCE... -o OUT.exe [settings]
+
+Each SOURCE is a folder (its files and empty folders, with their paths relative
+to it), a file (by its own name), or a zip (a file named *.zip, or given with
+--zip ZIP), whose entries are taken as they are. One zip alone goes behind the
+header block byte for byte (see --offsets). Everything is written under a
+temporary name and renamed at the end: a failed run leaves no OUT.exe behind.
+
+Packing:
+  -0 ... -9            compression level (default 6; 0 stores); files that do
+                       not shrink are stored
+  --jobs N             threads that compress (default: the number of cores);
+                       the output is the same bytes whatever N is
+  --password-file F    encrypts the packed files with the traditional zip cipher
+                       (weak: it keeps out casual readers only), the password
+                       being the first line of F; 1 to 80 characters
+  --password P         the same with the password on the command line
+  --quiet, -q          no warnings, notes or progress line
+  --stub STUB.exe      the stub (default: FWSFX19.exe beside sfxpack or in the
+                       installed share/fwsfx/)
+  --languages          the installed international stub FWSFX19_intl.exe instead
+                       (every language; the user picks one at start); not with --stub
+  --volume-size BYTES  writes a spanned set: OUT.exe carries the header block and
+                       the central directory, the entries go into NAME001.zip,
+                       NAME002.zip, ... beside it (NAME: OUT's name without its
+                       extension), each at most BYTES long (k, M, G: 1024-fold)
+  --disks              with --volume-size: one folder NAME-diskNNN per removable
+                       disk holding NAME.zip, the last one also OUT.exe; prints
+                       the label each disk must carry ("PKBACK# 001", ...)
+  --offsets keep|adjust
+                       for one zip alone: keep its bytes as they are (default),
+                       or rewrite its offsets to count from the start of OUT.exe
+
+Names are stored in UTF-8 (flag bit 11 when not ASCII). Names the extractor
+refuses or Windows cannot create are errors (empty, over 500 bytes, ?, :, \,
+< > " | *, control characters, parts of only dots and spaces, device names
+such as CON, NUL, COM1, LPT1, CONIN$ with or without an extension); names with
+characters outside the Western code page 1252 are warned about, as they extract
+only where the ANSI code page holds them. Entries get the DOS time and the exact
+NTFS times, the read-only attribute and, for empty folders, folder entries (the
+folders option is then set, since only with it the extractor creates them).
+The extractor reads combined files below 4 GiB: larger ones are refused, use
+--volume-size; a file of 4 GiB or more is fine when it compresses below that.
+
+Header settings:
+  --caption T, --destination T, --run T, --fallback T, --start-message T
+      the header strings (UTF-8, stored as UTF-8; empty means not set)
+  --option NAME        sets one option bit (may be repeated), names below
+  --options 0xNNNN     sets option bits by number (added to the named ones)
+  --compress-strings   stores the strings deflated (option compressed-strings)
+  --overwrite M        overwrite, skip, ask or a number (default overwrite, 0)
+  --start-style S      start message box style: a number, or ok, okcancel,
+                       abortretryignore, yesnocancel, yesno, retrycancel, followed
+                       by +error, +question, +exclamation, +information, +default2,
+                       +default3 (e.g. yesno+question)
+option names:
+)";
+
+const char* const Info = R"(usage: sfxpack info FILE.exe
+
+Prints what a combined file holds, one "key: value" per line: image-end,
+signature, header-size, options, overwrite, start-style, compressed-strings,
+caption, destination, run, fallback, start-message (with \\, \r, \n, \t and \xNN
+escapes), archive-start and archive-bytes. Then the entries as the extractor's
+own directory reader lists them, folder entries included whatever the file's
+options say: archive-base (added to the zip's recorded offsets it gives file
+positions), folder-entries, entries (the count), and one line per entry:
+  entry-N: size=U compressed=C method=stored|deflated|NUMBER encrypted=yes|no
+           dos-time=YYYY-MM-DDTHH:MM:SS ntfs-modified=ISO-UTC|- volume=DISK name=NAME
+with the name as the extractor converts it (backslashes between its parts),
+escaped like the strings above, and volume the entry's first volume (0-based)
+in a spanned set; "skipped: TEXT" for an entry the extractor refuses for its
+name. Where the reader would end the extractor with an error, info prints that
+message and exits with 1.
+)";
+
+const char* const Test = R"(usage: sfxpack test FILE.exe [--password-file F | --password P] [--jobs N]
+
+Checks every entry of a combined file as the extractor extracts it: its own
+decoder, CRC-32 and decryption, the volumes of a spanned set found beside it
+(or, for a disk set, in the sibling NAME-diskNNN folders). Also reports what the
+extractor would refuse or not write: names (see create --help), methods other
+than stored and deflated, zip64 values without their block, more data than
+recorded, a combined file or a local header at 4 GiB or more.
+Prints one "bad: NAME: WHY" line per bad entry and a summary line ("ok: N
+entries, 0 bad" or "failed: N entries, B bad"). Entries are checked in N worker
+processes (default: the number of cores).
+Exit codes: 0 all good, 1 any bad entry or an unreadable file, 2 bad usage.
+)";
+
+const char* const Textblock = R"(usage: sfxpack textblock [--language 0xNNNN] CATALOGUE.txt -o BLOCK.bin
+
+Makes the compressed text block of a message catalogue. The catalogue is UTF-8
+text, one "ID<TAB>text" per line (ID 1..255; escapes \r \n \t \\ \xNN), lines
+beginning with # are comments. The language id defaults to 0x0409.
+)";
+}  // namespace
+
+std::string OverviewHelp() { return Overview; }
+
+std::string CommandHelp(const std::string& command) {
+  if (command == "create") return CreateHead + OptionNameList();
+  if (command == "info") return Info;
+  if (command == "test") return Test;
+  if (command == "textblock") return Textblock;
+  throw UsageError("no help for '" + command + "'; commands: create, info, test, textblock");
+}
