@@ -7,7 +7,6 @@ password prompt and a start message, No to FILEEXIST."""
 
 import os
 import re
-import struct
 import time
 from pathlib import Path
 
@@ -23,7 +22,7 @@ FILE_EXIST_CHECK_BOX = 301
 MAIN_DIALOG_CONTROLS = {201, 801}  # the destination edit, or the progress bar in its place
 # The messages that the stub shows in boxes of its own while it reads and extracts an archive.
 BOX_MESSAGES = (3, 5, 6, 7, 8, 9, 10, 11, 14, 19, 20, 21, 22, 23)
-VOLUME_PROMPT, PASSWORD_CAPTION, ERROR_CAPTION = 23, 33, 28
+VOLUME_PROMPT, PASSWORD_CAPTION = 23, 33
 CANNOT_CLOSE = 3
 BUTTON_NAMES = {1: "ok", 2: "cancel", 3: "abort", 4: "retry", 5: "ignore", 6: "yes", 7: "no"}
 FIXED_TEXTS = {"no memory": "no memory", "Missing resource!": "missing resource"}
@@ -39,9 +38,12 @@ def catalogue():
     return texts
 
 
-def label_of(number, texts):
+TEXTS = catalogue()
+
+
+def label_of(number):
     """How a message is named in outcomes: its number and its text."""
-    return f"{number} {texts[number]}"
+    return f"{number} {TEXTS[number]}"
 
 
 def text_pattern(text, argument_after=""):
@@ -54,12 +56,10 @@ class Messages:
     """Tells which documented message a box shows."""
 
     def __init__(self):
-        texts = catalogue()
-        self.caption_of_errors = texts[ERROR_CAPTION]
-        self.password_caption = text_pattern(texts[PASSWORD_CAPTION])
-        self._patterns = [(label_of(number, texts), text_pattern(texts[number], ' "(.*)"' if number == 6 else ""))
+        self.password_caption = text_pattern(TEXTS[PASSWORD_CAPTION])
+        self._patterns = [(label_of(number), text_pattern(TEXTS[number], ' "(.*)"' if number == 6 else ""))
                           for number in BOX_MESSAGES]
-        self.volume_prompt = label_of(VOLUME_PROMPT, texts)
+        self.volume_prompt = label_of(VOLUME_PROMPT)
 
     def name_of(self, text):
         """The message's label ("9 Archive corrupted, ..."), or None for a text of no message."""
@@ -95,8 +95,11 @@ class Outcome:
             found.append("Wine crash report")
         found += [f"undocumented box {caption!r}: {text!r}" for label, caption, text in self.boxes if label is None]
         # Files close without fail here; a handle that does not close was closed already.
-        cannot_close = label_of(CANNOT_CLOSE, catalogue())
-        found += [f"a handle closed twice: {text!r}" for label, _, text in self.boxes if label == cannot_close]
+        found += [f"a handle closed twice: {text!r}" for label, _, text in self.boxes
+                  if label == label_of(CANNOT_CLOSE)]
+        # The cases lie on a fixed drive, where the volumes of a set are files and never disks.
+        found += [f"a disk asked for on a fixed drive: {text!r}" for label, _, text in self.boxes
+                  if label == label_of(VOLUME_PROMPT)]
         found += [f"written outside the destination: {path}" for path in self.escaped]
         return found
 
@@ -140,7 +143,7 @@ class Watch:
         return sorted(map(str, found))
 
 
-def answer(run, session, window, messages, outcome):
+def answer(session, window, messages, outcome):
     """Answers one window of the stub; gives False when it is one to leave alone."""
     hwnd = window["hwnd"]
     ids = {child["id"] for child in window["children"]}
@@ -203,7 +206,7 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
             last = answered.get(window["hwnd"])
             if last is not None and time.monotonic() - last < 3.0:
                 continue  # answered a moment ago and not gone yet
-            if answer(run, session, window, messages, outcome):
+            if answer(session, window, messages, outcome):
                 answered[window["hwnd"]] = time.monotonic()
     outcome.seconds = time.monotonic() - started
     if driver_log:

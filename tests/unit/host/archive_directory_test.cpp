@@ -330,6 +330,17 @@ TEST_F(DirectoryTest, LastVolumeOfASetPreparesTheVolumeNames) {
   EXPECT_EQ(VolumeSetPrepared, 1);
 }
 
+TEST_F(DirectoryTest, DirectoryOnlyFilePreparesTheVolumeNamesWhateverItsDiskNumber) {
+  for (std::int32_t spanMode : {0, 2}) {
+    SCOPED_TRACE(spanMode);
+    SpanMode = spanMode;  // 2: the header block is followed by the directory
+    ASSERT_EQ(Read(BuildZip(TwoFiles(), StubAndHeader)), -1);
+    EXPECT_EQ(VolumeSetPrepared, spanMode == 0 ? 0 : 1);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(DirectoryTest, ArchiveWithoutEntriesListsNothingQuietly) {
   BuiltZip zip;
   zip.Comment = "nothing here";  // a bare 22-byte end record is too short to be searched
