@@ -90,9 +90,9 @@ VOLUME_SIZE = "8k"
 
 
 def spanned_sets(work, writers_group, sfxpack, stub):
-    """[(archive name, directory part, [(volume file name, bytes)])] of the sets that sfxpack
-    writes of some writers' archives: the directory part is what follows the header block in the
-    combined file, the volumes are named after a combined file "sfx.exe"."""
+    """[(set name, directory part, [(volume file name, bytes)], archive name)] of the sets that
+    sfxpack writes of some writers' archives: the directory part is what follows the header block
+    in the combined file, the volumes are named after a combined file "sfx.exe"."""
     made = []
     stub_size = len(stub.read_bytes())
     for name, data, _ in writers_group:
@@ -107,7 +107,7 @@ def spanned_sets(work, writers_group, sfxpack, stub):
         combined = (folder / "sfx.exe").read_bytes()
         header_size = struct.unpack_from("<H", combined, stub_size + 4)[0]
         volumes = [(p.name, p.read_bytes()) for p in sorted(folder.glob("sfx[0-9]*.zip"))]
-        made.append((f"{name} in {len(volumes)} volumes", combined[stub_size + header_size:], volumes))
+        made.append((f"{name} in {len(volumes)} volumes", combined[stub_size + header_size:], volumes, name))
     return made
 
 
@@ -119,7 +119,9 @@ def real_archives(work, peers=True):
     return [[(name, data, Layout(data)) for name, data in group] for group in groups if group]
 
 
-def reference_contents(groups):
-    """{archive name: entry_contents} of the writers' archives, whose undamaged contents are
-    known for certain (the peer corpus holds archives broken on purpose, so it gives none)."""
-    return {name: entry_contents(data) for name, data, _ in groups[0]}
+def reference_contents(groups, spanned=()):
+    """{archive or set name: entry_contents} of the writers' archives and the spanned sets made
+    of them, whose undamaged contents are known for certain (the peer corpus holds archives
+    broken on purpose, so it gives none)."""
+    contents = {name: entry_contents(data) for name, data, _ in groups[0]}
+    return {**contents, **{name: contents[source] for name, _, _, source in spanned}}

@@ -50,7 +50,7 @@ def faults_of(driver, stub_exe, data, case, root, messages, watched, contents=No
 @pytest.mark.parametrize("kind", ALL_KINDS)
 def test_damage_of_each_kind_is_handled(kind, inputs, messages, watched, driver, stub_exe, tmp_path, launch):
     broken = []
-    references = reference_contents(inputs[0])
+    references = reference_contents(*inputs)
     for number in range(CASES_PER_KIND):
         name, data, volumes, what = damaged_case(*inputs, SEED, kind, number)
         faults = faults_of(driver, stub_exe, data, tmp_path / f"{kind}-{number}", tmp_path, messages, watched,

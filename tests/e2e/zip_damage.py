@@ -228,9 +228,9 @@ VOLUME_DAMAGE = ("bits", "truncate", "insert", "delete", "zero", "ones", "past-e
 
 
 def damage_volume_set(spanned, rng):
-    """One file of a spanned set [(name, directory part, [(volume name, bytes)])] damaged, or
-    one of its volumes missing: gives (name, directory part, volumes, what was done)."""
-    name, directory, volumes = rng.choice(spanned)
+    """One file of a spanned set [(name, directory part, [(volume name, bytes)], ...)] damaged,
+    or one of its volumes missing: gives (name, directory part, volumes, what was done)."""
+    name, directory, volumes = rng.choice(spanned)[:3]
     volumes = list(volumes)
     target = rng.randrange(-1, len(volumes))
     if target >= 0 and rng.random() < 0.1:
