@@ -12,7 +12,9 @@ void ReadCentralDirectory(WindowHandle owner) {
   EndRecord end;
   std::uint32_t count = 0;
   LocateCentralDirectory(end, count);
-  if (end.ThisDisk != 0) PrepareVolumeSet();
+  // A file that carries only the directory belongs to a volume set whatever its end record says:
+  // without the set's names and drive its volumes would be looked for nowhere.
+  if (end.ThisDisk != 0 || SpanMode != 0) PrepareVolumeSet();
 
   for (std::uint32_t n = 0; n < count; ++n) {
     CentralFileHeader header;

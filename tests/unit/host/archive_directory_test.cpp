@@ -324,15 +324,18 @@ TEST_F(DirectoryTest, NtfsTimesNeedAWholeBlock) {
 }
 
 // A disk number of all ones with zip64 records is a marker: the zip64 end record's number (0
-// here) decides, and a single archive stays one.
+// here) decides, and a single archive stays one. A file that carries only the directory (SpanMode
+// 2 from the header reader) belongs to a set whatever its end record says.
 TEST_F(DirectoryTest, LastVolumeOfASetPreparesTheVolumeNames) {
   const struct {
     std::uint16_t ThisDisk;
     bool Zip64;
+    std::int32_t SpanMode;
     int Prepared;
-  } cases[] = {{2, false, 1}, {0, false, 0}, {0xFFFF, true, 0}};
+  } cases[] = {{2, false, 0, 1}, {0, false, 0, 0}, {0xFFFF, true, 0, 0}, {0, false, 2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ThisDisk);
+    SpanMode = c.SpanMode;
     BuiltZip zip = TwoFiles();
     zip.ThisDisk = c.ThisDisk;
     zip.Zip64 = c.Zip64;
