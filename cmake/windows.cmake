@@ -65,9 +65,14 @@ target_link_libraries(unit_tests PRIVATE comctl32)
 # (-fno-early-inlining), which also keeps a large routine called once a routine of its own; no
 # frame pointers. Together they take about 7% off the code, and the decoder is no slower for it
 # under Wine.
+#
+# The stack is kept aligned to 4 bytes, as Windows hands it to the entry point and to window
+# procedures, instead of padding every frame to 16: the stub has no SSE code that would need
+# more (about 190 bytes of code).
 set(FWSFX_STUB_COMPILE -Oz -flto=auto -fno-fat-lto-objects -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fno-threadsafe-statics
-    -fno-early-inlining -fno-inline-functions-called-once -fomit-frame-pointer)
+    -fno-early-inlining -fno-inline-functions-called-once -fomit-frame-pointer
+    -mpreferred-stack-boundary=2)
 add_library(fwsfx_core_stub STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_stub PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(fwsfx_core_stub PUBLIC ${FWSFX_STUB_COMPILE})
