@@ -1,7 +1,9 @@
 # The portable core, in one list for every build that compiles it: the project's host and
 # Windows builds, and sfxpack built on its own. Paths are relative to the repository's root.
 set(FWSFX_CORE_SOURCES
+  src/actions/after_extraction.cpp
   src/archive/directory_reader.cpp
+  src/dialogs/about_text.cpp
   src/archive/end_record.cpp
   src/archive/entry_list.cpp
   src/archive/zip_signatures.cpp

@@ -44,10 +44,41 @@ add_custom_command(OUTPUT ${FWSFX_DEFAULT_TEXTS}
           -o ${FWSFX_DEFAULT_TEXTS}
   DEPENDS sfxpack_host ${FWSFX_HOST_SFXPACK} ${CMAKE_SOURCE_DIR}/src/resources/texts/default.txt
   COMMENT "Packing the default texts")
+
+# The further languages of the international stub: catalogue files (in src/resources/texts unless
+# given with a full path) and their language ids, in resource order from 129. A catalogue of your
+# own goes into FWSFX_EXTRA_LANGUAGES in the same form, e.g. "/path/italian.txt;0x0410".
+set(FWSFX_LANGUAGES german.txt 0x0407 french.txt 0x040C spanish.txt 0x0C0A)
+set(FWSFX_EXTRA_LANGUAGES "" CACHE STRING "Further catalogues: file;language id;...")
+set(FWSFX_LANGUAGE_BLOCKS)
+set(FWSFX_LANGUAGES_RC "")
+set(resource 129)
+set(languages ${FWSFX_LANGUAGES} ${FWSFX_EXTRA_LANGUAGES})
+while(languages)
+  list(POP_FRONT languages catalogue language)
+  if(NOT IS_ABSOLUTE ${catalogue})
+    set(catalogue ${CMAKE_SOURCE_DIR}/src/resources/texts/${catalogue})
+  endif()
+  set(block ${CMAKE_BINARY_DIR}/resources/language_${resource}.bin)
+  add_custom_command(OUTPUT ${block}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
+    COMMAND ${FWSFX_HOST_SFXPACK} textblock --language ${language} ${catalogue} -o ${block}
+    DEPENDS sfxpack_host ${FWSFX_HOST_SFXPACK} ${catalogue}
+    COMMENT "Packing the texts of language ${language}")
+  list(APPEND FWSFX_LANGUAGE_BLOCKS ${block})
+  string(APPEND FWSFX_LANGUAGES_RC "${resource} RCDATA \"language_${resource}.bin\"\n")
+  math(EXPR resource "${resource} + 1")
+endwhile()
+file(WRITE ${CMAKE_BINARY_DIR}/resources/languages.rc.new "${FWSFX_LANGUAGES_RC}")
+file(COPY_FILE ${CMAKE_BINARY_DIR}/resources/languages.rc.new
+     ${CMAKE_BINARY_DIR}/resources/languages.rc ONLY_IF_DIFFERENT)
+
 set_source_files_properties(${FWSFX_RC} PROPERTIES OBJECT_DEPENDS
-  "${FWSFX_DEFAULT_TEXTS};${CMAKE_SOURCE_DIR}/src/resources/mnicon.ico;${CMAKE_SOURCE_DIR}/src/resources/FWSFX19.manifest")
+  "${FWSFX_DEFAULT_TEXTS};${FWSFX_LANGUAGE_BLOCKS};${CMAKE_BINARY_DIR}/resources/languages.rc;${CMAKE_SOURCE_DIR}/src/resources/mnicon.ico;${CMAKE_SOURCE_DIR}/src/resources/FWSFX19.manifest")
 set(FWSFX_RC_INCLUDES ${CMAKE_BINARY_DIR}/resources ${CMAKE_SOURCE_DIR}/src/resources)
+# The unit tests carry every language, to test the language choice and the translated texts.
 target_sources(unit_tests PRIVATE ${FWSFX_RC})
+target_compile_definitions(unit_tests PRIVATE FWSFX_LANGUAGES)
 target_include_directories(unit_tests PRIVATE ${FWSFX_RC_INCLUDES})
 target_link_libraries(unit_tests PRIVATE comctl32)
 
@@ -109,20 +140,23 @@ set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
 # that it is loaded before. Without stack probes there is none today.
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
     -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT})
-add_executable(FWSFX19 WIN32 ${FWSFX_RC})
-target_include_directories(FWSFX19 PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(FWSFX19 PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32 gcc)
-target_link_options(FWSFX19 PRIVATE ${FWSFX_STUB_LINK} -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
-set_target_properties(FWSFX19 PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
+# add_stub(NAME [DEFINITIONS...]): one stub program from the stub's library and the resources,
+# compiled with the definitions (which choose the resources it carries).
+function(add_stub name)
+  add_executable(${name} WIN32 ${FWSFX_RC})
+  target_compile_definitions(${name} PRIVATE ${ARGN})
+  target_include_directories(${name} PRIVATE ${FWSFX_RC_INCLUDES})
+  target_link_libraries(${name} PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32 gcc)
+  target_link_options(${name} PRIVATE ${FWSFX_STUB_LINK})
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
+endfunction()
 
+add_stub(FWSFX19)
+target_link_options(FWSFX19 PRIVATE -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
+# The international stub FWSFX19_intl.exe: the same program with every language of the list above.
+add_stub(FWSFX19_intl FWSFX_LANGUAGES)
 # Test-only: the stub without its default texts, for the "Missing resource!" path.
-add_executable(FWSFX19_nocatalogue WIN32 ${FWSFX_RC})
-target_compile_definitions(FWSFX19_nocatalogue PRIVATE FWSFX_WITHOUT_DEFAULT_TEXTS)
-target_include_directories(FWSFX19_nocatalogue PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(FWSFX19_nocatalogue PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32
-                      gcc)
-target_link_options(FWSFX19_nocatalogue PRIVATE ${FWSFX_STUB_LINK})
-set_target_properties(FWSFX19_nocatalogue PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
+add_stub(FWSFX19_nocatalogue FWSFX_WITHOUT_DEFAULT_TEXTS)
 
 # The end-to-end suite's Win32 test driver.
 add_subdirectory(tests/e2e/driver)

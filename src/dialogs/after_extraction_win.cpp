@@ -1,4 +1,12 @@
 #include "dialogs/after_extraction_win.h"
 
-// No action is started yet: the run command and its check box come here.
-void AfterCompleteExtraction(HWND) {}
+#include "actions/after_extraction.h"
+#include "resources/dialog_ids.h"
+#include "startup/FWSFXVars19.h"
+#include "strings/FWSFXStrings19.h"
+
+void AfterCompleteExtraction(HWND dialog) {
+  if ((Header.Options & OptionOfferRun) && IsDlgButtonChecked(dialog, IDC_RUN_AFTER) != BST_CHECKED)
+    return;
+  if (!RunCommand.empty() && RunAfterExtraction() < 32) ShowError(dialog, AfterExtractionFailure());
+}

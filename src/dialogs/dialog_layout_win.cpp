@@ -8,5 +8,8 @@ void AdjustVertical(HWND window, bool moveTop, int units) {
   GetWindowPlacement(window, &placement);
   placement.rcNormalPosition.bottom += pixels;
   if (moveTop) placement.rcNormalPosition.top += pixels;
+  // The placement's show state would show a window not yet shown, such as the dialog while it
+  // initialises.
+  if (!(GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE)) placement.showCmd = SW_HIDE;
   SetWindowPlacement(window, &placement);
 }

@@ -5,5 +5,6 @@
 
 // Moves the window's bottom edge by units (dialog units of the system's base units, not of the
 // dialog's font), and its top edge too when moveTop is set: it grows or shrinks at the bottom,
-// or moves down or up without changing its size. A null window is left alone.
+// or moves down or up without changing its size. A null window is left alone, and a hidden one
+// stays hidden.
 void AdjustVertical(HWND window, bool moveTop, int units);

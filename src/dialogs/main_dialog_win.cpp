@@ -2,10 +2,13 @@
 
 #include <commctrl.h>
 
+#include "actions/after_extraction.h"
 #include "archive/entry_list.h"
+#include "dialogs/about_text.h"
 #include "dialogs/after_extraction_win.h"
 #include "dialogs/dialog_layout_win.h"
 #include "dialogs/file_list_win.h"
+#include "dialogs/folder_browser.h"
 #include "extract/extraction_driver_win.h"
 #include "resources/dialog_ids.h"
 #include "startup/FWSFXVars19.h"
@@ -25,6 +28,14 @@ constexpr int ClassNameLength = 64;
 
 // The destination row, which the progress bar replaces during a run.
 constexpr int DestinationRow[] = {IDC_FOLDER_LABEL, IDC_TEXT, IDC_BROWSE};
+
+constexpr int HiddenOverwriteUnits = 23;
+constexpr int HiddenRunUnits = 10;
+constexpr int HiddenBothUnits = 15;  // the run row's share when the overwrite group is gone too
+
+constexpr int OverwriteGroup[] = {IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM, IDC_OVERWRITE_GROUP};
+// Controls moved up when the dialog shrinks.
+constexpr int MovedUp[] = {IDC_SHOW_FILES, IDC_RUN_AFTER, IDC_ABOUT, IDOK, IDCANCEL, IDC_LOWER_LINE};
 
 // Controls below the list, moved down when it is shown.
 constexpr int BelowList[] = {IDC_OVERWRITE_GROUP, IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM,
@@ -50,6 +61,38 @@ void ShowFiles(HWND dialog) {
   DestroyWindow(GetDlgItem(dialog, IDC_SHOW_FILES));
 }
 
+// The after-extraction command as a ticked check box, where the header offers it; gone otherwise.
+// Its text gives DestinationFolder a trailing backslash.
+void SetUpRunCheckBox(HWND dialog) {
+  const HWND box = GetDlgItem(dialog, IDC_RUN_AFTER);
+  if (RunCommand.empty() || !(Header.Options & OptionOfferRun)) {
+    DestroyWindow(box);
+    return;
+  }
+  SetWindowTextA(box, AfterExtractionPrompt().c_str());
+  SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+// Without the overwrite choice (23 units) and without the offer of the run command (10 units,
+// 15 with the choice gone too) the dialog is lower and the controls below move up.
+void ShrinkForHiddenControls(HWND dialog) {
+  int units = 0;
+  if (Header.Options & OptionHideOverwrite) {
+    units = HiddenOverwriteUnits;
+    for (int id : OverwriteGroup) DestroyWindow(GetDlgItem(dialog, id));
+  }
+  if (!(Header.Options & OptionOfferRun)) units += units != 0 ? HiddenBothUnits : HiddenRunUnits;
+  if (units == 0) return;
+  AdjustVertical(dialog, false, -units);
+  for (int id : MovedUp) AdjustVertical(GetDlgItem(dialog, id), true, -units);
+}
+
+void Browse(HWND dialog) {
+  DestinationFolder = ReadEditText(dialog);
+  if (BrowseForFolder(dialog, DestinationFolder))
+    SetDlgItemTextA(dialog, IDC_TEXT, DestinationFolder.c_str());
+}
+
 void InitMainDialog(HWND dialog) {
   MainDialogWindow = dialog;
   ExtractionRunning = false;
@@ -58,9 +101,11 @@ void InitMainDialog(HWND dialog) {
   const HICON icon = LoadIconA(static_cast<HINSTANCE>(ModuleInstance), "MNICON");
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   SetUpFileList(dialog);
+  SetUpRunCheckBox(dialog);
   SetDlgItemTextA(dialog, IDC_TEXT, DestinationFolder.c_str());
   SendDlgItemMessageA(dialog, IDC_TEXT, EM_LIMITTEXT, DestinationLimit, 0);
   SendDlgItemMessageA(dialog, IDC_OVERWRITE + Header.OverwriteMode, BM_SETCHECK, BST_CHECKED, 0);
+  ShrinkForHiddenControls(dialog);
   SetWindowTextA(dialog, Caption.c_str());
   ReadCentralDirectory(dialog);
   if (!(Header.Options & OptionHideList))
@@ -178,6 +223,12 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           return FALSE;
         case IDC_FILES_LABEL:
           SetFocus(GetDlgItem(dialog, IDC_FILE_LIST));
+          return FALSE;
+        case IDC_BROWSE:
+          Browse(dialog);
+          return FALSE;
+        case IDC_ABOUT:
+          ShowMessageBox(dialog, AboutText(), MessageText(MsgAboutCaption), BoxOk);
           return FALSE;
         case IDC_OVERWRITE:
         case IDC_KEEP_EXISTING:

@@ -37,6 +37,9 @@ std::string ExpandVariables(const std::string& text);
 // empty when the system cannot form it within 520 characters.
 std::string FullPathOf(const std::string& text);
 
+// The short (8.3) form of an existing path when it is shorter; otherwise the path as it is.
+std::string ShortPathOf(const std::string& path);
+
 // The process's current folder, without a trailing backslash unless it is a drive root; empty
 // when it does not fit 260 characters.
 std::string CurrentFolder();

@@ -51,3 +51,12 @@ std::string CurrentFolder() {
 bool TextEquals(const std::string& a, const std::string& b) {
   return a.size() == b.size() && lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
+
+std::string ShortPathOf(const std::string& path) {
+  // A buffer of the path's own length: a short form that is not shorter does not fit.
+  std::string text(path.size(), '\0');
+  const DWORD length = GetShortPathNameA(path.c_str(), text.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) return path;
+  text.resize(length);
+  return text;
+}

@@ -8,6 +8,7 @@
 #include "startup/os_access.h"
 #include "startup/run_extractor.h"
 #include "strings/FWSFXStrings19.h"
+#include "strings/language_choice.h"
 #include "strings/message_ids.h"
 #include "strings/text_blocks.h"
 
@@ -52,8 +53,8 @@ void RunExtractor() {
   // with "Missing resource!".
   if (LoadTextBlock(DefaultCatalogue, DefaultTextsResource) < 1)
     FatalError(MsgErrorReadingArchive);
-  // The language choice comes in here once the stub carries further languages; the caption is
-  // taken after it, in the chosen language.
+  // The caption is taken after the language choice, in the chosen language.
+  ChooseLanguage();
   Caption = MessageText(MsgDefaultCaption);
   OpenOwnExecutable();
   ReadHeader();

@@ -42,6 +42,24 @@ def sfxpack_exe():
 
 
 @pytest.fixture(scope="session")
+def sessions(tmp_path_factory):
+    """sessions(LANG): a driver session whose programs run with that user language (Wine takes
+    it from LANG when the driver starts, and what the driver starts inherits it); one each."""
+    driver_exe = build_output(WINDOWS_BUILD / "tests" / "e2e" / "driver" / "driver.exe", "the test driver")
+    started = {}
+
+    def session(lang):
+        if lang not in started:
+            log = tmp_path_factory.mktemp("driver") / f"driver-{lang}.log"
+            started[lang] = DriverSession(WINE_RUN, driver_exe, log, {"LANG": lang})
+        return started[lang]
+    yield session
+    for s in started.values():
+        s.command("kill")
+        s.close()
+
+
+@pytest.fixture(scope="session")
 def driver(tmp_path_factory):
     """The test driver, serving the whole session in one Wine prefix and display."""
     driver_exe = build_output(WINDOWS_BUILD / "tests" / "e2e" / "driver" / "driver.exe", "the test driver")
@@ -57,15 +75,20 @@ def zip_file(tmp_path_factory):
     return path
 
 
-@pytest.fixture
-def sfx(tmp_path, stub_exe, sfxpack_exe, zip_file):
-    """Builds a combined file with sfxpack: sfx(caption=..., destination=..., options=[...], ...)."""
+def packer(folder, stub, sfxpack, zip_path, prefix):
+    """make(**settings): a new combined file of the stub and the zip in the folder."""
     made = []
 
     def make(**settings):
-        made.append(tmp_path / f"packed{len(made)}.exe")
-        return pack(sfxpack_exe, stub_exe, zip_file, made[-1], **settings)
+        made.append(folder / f"{prefix}{len(made)}.exe")
+        return pack(sfxpack, stub, zip_path, made[-1], **settings)
     return make
+
+
+@pytest.fixture
+def sfx(tmp_path, stub_exe, sfxpack_exe, zip_file):
+    """Builds a combined file with sfxpack: sfx(caption=..., destination=..., options=[...], ...)."""
+    return packer(tmp_path, stub_exe, sfxpack_exe, zip_file, "packed")
 
 
 @pytest.fixture
@@ -99,3 +122,15 @@ def launch(driver):
         return ProgramRun(driver, windows_path(path), *arguments, cwd=cwd)
     yield start
     driver.command("kill")
+
+
+@pytest.fixture(scope="session")
+def intl_stub_exe():
+    """The international stub: the default texts and every further language."""
+    return build_output(WINDOWS_BUILD / "FWSFX19_intl.exe", "the international stub")
+
+
+@pytest.fixture
+def intl_sfx(tmp_path, intl_stub_exe, sfxpack_exe, zip_file):
+    """sfx() around the international stub."""
+    return packer(tmp_path, intl_stub_exe, sfxpack_exe, zip_file, "intl")

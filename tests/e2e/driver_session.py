@@ -39,11 +39,14 @@ def box_text(box):
 class DriverSession:
     """The driver process: command() sends one command and gives the decoded answer."""
 
-    def __init__(self, wine_run, driver_exe, log_path):
+    def __init__(self, wine_run, driver_exe, log_path, environment=None):
+        """environment: variables to change for the driver and what it starts (Wine takes the
+        user's language from LANG when a process starts)."""
         self._log = open(log_path, "wb")
         self._process = subprocess.Popen(
             [str(wine_run), str(driver_exe), "serve"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log,
+            env={**os.environ, **environment} if environment else None)
         self._pending = b""
 
     def command(self, *fields):

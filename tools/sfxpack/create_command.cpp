@@ -20,6 +20,7 @@
 
 namespace {
 constexpr const char* StubName = "FWSFX19.exe";
+constexpr const char* InternationalStubName = "FWSFX19_intl.exe";  // with every language
 
 // The header string id of a flag such as --caption, or 0.
 int HeaderStringFlag(const std::string& flag) {
@@ -47,17 +48,18 @@ std::uint64_t ParseVolumeSize(const std::string& text) {
   return size;
 }
 
-// The stub installed with sfxpack: beside the program, or in share/fwsfx of its prefix.
-std::string InstalledStub() {
+// The stub of that name installed with sfxpack: beside the program, or in share/fwsfx of its
+// prefix.
+std::string InstalledStub(const char* stubName) {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
     const std::filesystem::path folder = program.parent_path();
-    for (const auto& candidate : {folder / StubName, folder.parent_path() / "share" / "fwsfx" / StubName}) {
+    for (const auto& candidate : {folder / stubName, folder.parent_path() / "share" / "fwsfx" / stubName}) {
       if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
     }
   }
-  throw InputError(std::string("no installed stub (") + StubName + " beside sfxpack or in "
+  throw InputError(std::string("no installed stub (") + stubName + " beside sfxpack or in "
                    "share/fwsfx/); name one with --stub");
 }
 
@@ -76,6 +78,7 @@ ZipOffsets ParseOffsets(const std::string& text) {
 
 void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::optional<std::string> stubPath, outPath, password;
+  bool languages = false;
   BuildSettings build;
   build.Jobs = std::max(1u, std::thread::hardware_concurrency());
   ZipOffsets offsets = ZipOffsets::Keep;
@@ -84,6 +87,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
     const std::string& flag = args[i];
     SfxHeader& header = build.Header;
     if (flag == "--stub") stubPath = FlagValue(args, i);
+    else if (flag == "--languages") languages = true;
     else if (flag == "--zip") build.Zips.push_back(FlagValue(args, i));
     else if (flag == "-o") outPath = FlagValue(args, i);
     else if (const int id = HeaderStringFlag(flag)) build.Strings[id] = FlagValue(args, i);
@@ -127,7 +131,8 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (!build.Quiet) WarnAboutPassword(*password, err);
     build.Password = std::move(password);
   }
-  const std::string stub = stubPath ? *stubPath : InstalledStub();
+  if (languages && stubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");
+  const std::string stub = stubPath ? *stubPath : InstalledStub(languages ? InternationalStubName : StubName);
   build.Stub = ReadFileBytes(stub);
   ConcerningFile(stub, [&] { CheckBareStub(build.Stub); });
   build.OutPath = *outPath;

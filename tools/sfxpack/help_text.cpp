@@ -38,6 +38,8 @@ Packing:
   --quiet, -q          no warnings, notes or progress line
   --stub STUB.exe      the stub (default: FWSFX19.exe beside sfxpack or in the
                        installed share/fwsfx/)
+  --languages          the installed international stub FWSFX19_intl.exe instead
+                       (every language; the user picks one at start); not with --stub
   --volume-size BYTES  writes a spanned set: OUT.exe carries the header block and
                        the central directory, the entries go into NAME001.zip,
                        NAME002.zip, ... beside it (NAME: OUT's name without its

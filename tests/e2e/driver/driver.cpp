@@ -28,11 +28,14 @@
 //   kill                                   end every launched process still running
 //   expand TEXT                            ExpandEnvironmentStrings here    -> {"text": T}
 //   code-pages                             the ANSI and OEM code pages      -> {"ansi": N, "oem": N}
+//   base-units                             GetDialogBaseUnits               -> {"x": N, "y": N}
 //   screenshot FILE.bmp                    the whole screen as a 24-bit BMP
 // Waiting commands give {"exited": N} instead when the selected process ends first, and
-// {"error": "..."} when the time runs out. W is {"hwnd", "pid", "class", "caption", "rect",
+// {"error": "..."} when the time runs out. W is {"hwnd", "pid", "class", "caption",
+// "caption_width" (in the caption font), "rect",
 // "visible", "enabled", "children": [{"id", "class", "text", "style", "visible", "enabled",
-// "checked" (check boxes and radio buttons only)}]}.
+// "checked" (check boxes and radio buttons only), and how the text fits: "rect", "client",
+// "text_extent", "wrapped_height" (text_fit.h)}]}.
 #include "json_text.h"
 #include "list_view.h"
 #include "screenshot.h"
@@ -381,6 +384,10 @@ std::string RunCommand(const std::vector<std::wstring>& fields) {
     ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
     expanded.resize(wcslen(expanded.c_str()));
     return "{\"text\": " + Quoted(expanded) + "}";
+  }
+  if (command == L"base-units") {
+    const LONG units = GetDialogBaseUnits();
+    return "{\"x\": " + std::to_string(LOWORD(units)) + ", \"y\": " + std::to_string(HIWORD(units)) + "}";
   }
   if (command == L"code-pages")
     return "{\"ansi\": " + std::to_string(GetACP()) + ", \"oem\": " + std::to_string(GetOEMCP()) + "}";

@@ -2,6 +2,7 @@
 #include "window_search.h"
 
 #include "json_text.h"
+#include "text_fit.h"
 
 #include <cstdio>
 
@@ -22,7 +23,8 @@ std::string DescribeControl(HWND control) {
                 GetDlgCtrlID(control), static_cast<unsigned long>(style), JsonBool(IsWindowVisible(control)),
                 JsonBool(IsWindowEnabled(control)));
   std::string result = head;
-  result += "\"class\": " + Quoted(className) + ", \"text\": " + Quoted(TextOf(control));
+  const std::wstring text = TextOf(control);
+  result += "\"class\": " + Quoted(className) + ", \"text\": " + Quoted(text) + ", " + TextFitOf(control, text);
   if (lstrcmpiW(className.c_str(), L"Button") == 0 && IsCheckable(style)) {
     DWORD_PTR state = 0;
     SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, CrossProcessTimeoutMs, &state);
@@ -114,7 +116,9 @@ std::string DescribeWindow(HWND window) {
                 static_cast<unsigned long>(ProcessOf(window)), rect.left, rect.top, rect.right, rect.bottom,
                 JsonBool(IsWindowVisible(window)), JsonBool(IsWindowEnabled(window)));
   std::string result = head;
-  result += "\"class\": " + Quoted(ClassOf(window)) + ", \"caption\": " + Quoted(TextOf(window)) + ", \"children\": [";
+  const std::wstring caption = TextOf(window);
+  result += "\"class\": " + Quoted(ClassOf(window)) + ", \"caption\": " + Quoted(caption) +
+            ", \"caption_width\": " + std::to_string(CaptionWidthOf(caption)) + ", \"children\": [";
   const char* separator = "";
   for (HWND child : ChildrenOf(window)) {
     result += separator + DescribeControl(child);

@@ -43,9 +43,11 @@ class MainDialogTest : public CoreTest {
     SetCurrentDirectoryA(savedDirectory_.c_str());
     CoreTest::TearDown();
   }
-  // Creates the dialog modeless; WM_INITDIALOG has run when this returns.
+  // Creates the dialog modeless (WM_INITDIALOG has run when this returns) and shows it, as the
+  // modal run does, so that its controls count as visible.
   HWND Open() {
     dialog_ = CreateDialogParamA(Module(), "MAINDIALOG", nullptr, MainDialogProc, 0);
+    if (dialog_ != nullptr) ShowWindow(dialog_, SW_SHOWNA);
     return dialog_;
   }
   bool Checked(int id) { return IsDlgButtonChecked(dialog_, id) == BST_CHECKED; }
