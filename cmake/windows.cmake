@@ -158,5 +158,19 @@ add_stub(FWSFX19_intl FWSFX_LANGUAGES)
 # Test-only: the stub without its default texts, for the "Missing resource!" path.
 add_stub(FWSFX19_nocatalogue FWSFX_WITHOUT_DEFAULT_TEXTS)
 
+# Test-only: the stub with its heap counted (scripts/measure-memory, the e2e suite). Its own
+# copies of the runtime and of the heap routines, built with FWSFX_COUNT_HEAP, come before the
+# stub's library, so the linker never takes the library's uncounted ones.
+add_executable(FWSFX19_heapcount WIN32 ${FWSFX_RC} src/program/FWSFX19.cpp src/program/stub_memory.cpp
+               src/program/stub_runtime.cpp src/startup/os_access_win.cpp bench/heap_count/heap_count_win.cpp)
+target_compile_definitions(FWSFX19_heapcount PRIVATE FWSFX_COUNT_HEAP)
+target_include_directories(FWSFX19_heapcount PRIVATE ${FWSFX_RC_INCLUDES} ${CMAKE_SOURCE_DIR}/bench/heap_count)
+target_link_libraries(FWSFX19_heapcount PRIVATE fwsfx_core_stub comctl32 shell32 gcc)
+target_link_options(FWSFX19_heapcount PRIVATE ${FWSFX_STUB_LINK})
+set_target_properties(FWSFX19_heapcount PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
+
 # The end-to-end suite's Win32 test driver.
 add_subdirectory(tests/e2e/driver)
+
+# The Wine floor of extraction, for scripts/measure-extraction.
+add_subdirectory(bench/wine_floor)

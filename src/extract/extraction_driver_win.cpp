@@ -13,6 +13,11 @@
 #include "strings/message_ids.h"
 
 namespace {
+// The bar repaints at once whenever its position changes, which costs milliseconds under Wine:
+// over many small entries that would be most of the run. It moves at most this often, and at
+// the last item, so that it still ends full.
+constexpr DWORD ProgressInterval = 100;  // ms
+
 enum class Outcome { Extracted, Kept, EndRun };
 
 bool AskOverwrite(HWND dialog) {
@@ -49,11 +54,16 @@ bool ExtractSelectedEntries(HWND dialog) {
   CurrentVolume = -1;
   const std::string folder = WithTrailingBackslash(DestinationFolder);
   const std::string inside = FullPathOf(folder);
+  DWORD shown = GetTickCount() - ProgressInterval;
 
   for (int i = 0; i < count; ++i) {
     ProcessPendingMessages();
     if (CancelRequested) break;
-    SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
+    const DWORD now = GetTickCount();
+    if (now - shown >= ProgressInterval || i + 1 == count) {
+      SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
+      shown = now;
+    }
     if (!(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
           LVIS_SELECTED))
       continue;

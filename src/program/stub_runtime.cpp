@@ -21,18 +21,16 @@ bool OutOfMemoryShown = false;
 }
 
 void* HeapBlock(std::size_t size) {
-  void* block = HeapAlloc(GetProcessHeap(), 0, size != 0 ? size : 1);
+  void* block = AllocateBlock(size != 0 ? size : 1);
   if (block == nullptr) OutOfMemory();
   return block;
 }
 
-void FreeHeapBlock(void* block) {
-  if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
-}
+void FreeHeapBlock(void* block) { FreeBlock(block); }
 }  // namespace
 
-// Every form of new and delete, so that none of the library's (over the C run-time's heap) is
-// linked.
+// Every form of new and delete, over the program's heap blocks, so that none of the library's
+// (over the C run-time's heap) is linked.
 void* operator new(std::size_t size) { return HeapBlock(size); }
 void* operator new[](std::size_t size) { return HeapBlock(size); }
 void operator delete(void* block) noexcept { FreeHeapBlock(block); }

@@ -2,6 +2,10 @@
 
 #include "startup/os_access.h"
 
+#ifdef FWSFX_COUNT_HEAP
+#include "heap_count.h"
+#endif
+
 namespace {
 HANDLE AsHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 }  // namespace
@@ -93,14 +97,31 @@ void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
     SetFileTime(AsHandle(handle), nullptr, nullptr, &utc);
 }
 
-void* AllocateBlock(std::size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
+// The heap-counting test build (FWSFX_COUNT_HEAP) sees every block the program takes and gives
+// back here, and writes its count at the end of the process.
+void* AllocateBlock(std::size_t size) {
+  void* block = HeapAlloc(GetProcessHeap(), 0, size);
+#ifdef FWSFX_COUNT_HEAP
+  CountAllocated(block);
+#endif
+  return block;
+}
 
 void FreeBlock(void* block) {
-  if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
+  if (block == nullptr) return;
+#ifdef FWSFX_COUNT_HEAP
+  CountFreed(block);
+#endif
+  HeapFree(GetProcessHeap(), 0, block);
 }
 
 int SystemMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style) {
   return MessageBoxA(static_cast<HWND>(owner), text, caption, style);
 }
 
-void TerminateProgram(int exitCode) { ExitProcess(static_cast<UINT>(exitCode)); }
+void TerminateProgram(int exitCode) {
+#ifdef FWSFX_COUNT_HEAP
+  WriteHeapCount();
+#endif
+  ExitProcess(static_cast<UINT>(exitCode));
+}

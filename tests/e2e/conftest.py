@@ -37,6 +37,12 @@ def stub_without_texts():
 
 
 @pytest.fixture(scope="session")
+def heap_counting_stub():
+    """The stub that counts its heap use and writes the count beside itself at exit."""
+    return build_output(WINDOWS_BUILD / "FWSFX19_heapcount.exe", "the heap-counting stub")
+
+
+@pytest.fixture(scope="session")
 def sfxpack_exe():
     return build_output(HOST_BUILD / "tools" / "sfxpack" / "sfxpack", "sfxpack")
 
@@ -66,6 +72,12 @@ def driver(tmp_path_factory):
     session = DriverSession(WINE_RUN, driver_exe, tmp_path_factory.mktemp("driver") / "driver.log")
     yield session
     session.close()
+
+
+@pytest.fixture(scope="session")
+def code_pages(driver):
+    """The ANSI and OEM code pages of the prefix, as Python codec names."""
+    return driver.code_pages()
 
 
 @pytest.fixture(scope="session")

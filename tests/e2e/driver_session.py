@@ -13,6 +13,7 @@ import time
 from pathlib import Path
 
 ANSWER_TIMEOUT_S = 120  # the first answer may wait for wine-run to prepare a new prefix
+WAIT_SLICE_MS = 60000
 
 
 def windows_path(path):
@@ -154,4 +155,10 @@ class ProgramRun:
         self._expect(self.session.command("close", *selectors), "ok", "closing the window")
 
     def wait_exit(self, timeout_ms=10000):
-        return self._expect(self.session.command("wait-exit", "--timeout", timeout_ms), "exit_code", "ending")
+        """The exit code; a long wait goes in slices, each well within the driver's answer time."""
+        while True:
+            piece = min(timeout_ms, WAIT_SLICE_MS)
+            answer = self.session.command("wait-exit", "--pid", self.pid, "--timeout", piece)
+            timeout_ms -= piece
+            if "exit_code" in answer or timeout_ms <= 0:
+                return self._expect(answer, "exit_code", "ending")

@@ -173,7 +173,13 @@ def test_damage_that_ends_the_program(tmp_path, stub_with, launch, damage, messa
 
 def test_close_during_a_run_cancels_it(tmp_path, sfx_of, launch):
     out = tmp_path / "out"
-    files = {"big.bin": bytes(64 << 20), **{f"small{i:02}.txt": b"s" for i in range(40)}}
+    # Large entries between the small ones keep the run going until the click arrives, even on a
+    # busy machine.
+    files = {}
+    for i in range(40):
+        files[f"small{i:02}.txt"] = b"s"
+        if i % 10 == 0:
+            files[f"big{i:02}.bin"] = bytes(32 << 20)
     run = launch(sfx_of(sample_zip(files), destination=windows_path(out), options=["cancellable"]))
     dialog = start(run)
     for _ in range(200):  # the progress bar replaces the destination row while the run goes

@@ -9,20 +9,15 @@ bytes. Where other rules give another outcome than the archive's source expects,
 say which rule, with the outcome it gives.
 """
 
-import csv
 import re
-import subprocess
-from pathlib import Path
 
 import pytest
 
 from driver_session import windows_path
 from listing_run import watch
-from sfx_files import header, string_block
-from zip_listing import Listing, end_record_position, expected_listing
+from peer_corpus import PEERS, manifest_rows, packed_behind_stub
+from zip_listing import Listing, expected_listing
 
-PEERS = Path(__file__).resolve().parents[3] / "shared" / "peer-zips"  # beside the repository
-OPTION_FOLDERS = 0x0800
 ARCHIVE_CORRUPTED = "Archive corrupted, please try to download this file again."
 REFUSED = {9, 5}  # either message
 
@@ -101,34 +96,6 @@ OWN_RULES = {
 }
 
 
-def manifest_rows():
-    if not (PEERS / "MANIFEST.tsv").exists():
-        return [pytest.param(None, marks=pytest.mark.skip(reason=f"no peer archives at {PEERS}"))]
-    with open(PEERS / "MANIFEST.tsv", newline="", encoding="utf-8") as manifest:
-        rows = list(csv.DictReader(manifest, delimiter="\t"))
-    return [pytest.param(row, id=row["file"]) for row in rows]
-
-
-def has_zip64_locator(data):
-    position = end_record_position(data)
-    return position is not None and position >= 20 and data[position - 20:position - 16] == b"PK\x06\x07"
-
-
-def packed_behind_stub(data, source, output, stub_exe, sfxpack_exe):
-    """The combined file, with option folders: made by sfxpack (offsets adjusted for zip64
-    archives, whose locator the program reads as a file position), or, for an archive that
-    sfxpack refuses as unreadable, by appending the header block and the zip as they are."""
-    offsets = "adjust" if has_zip64_locator(data) else "keep"
-    made = subprocess.run([str(sfxpack_exe), "create", "--stub", str(stub_exe), "--zip", str(source), "-o",
-                           str(output), "--option", "folders", "--offsets", offsets], capture_output=True)
-    if made.returncode == 1:
-        block = string_block({})
-        output.write_bytes(stub_exe.read_bytes() + header(12 + len(block), OPTION_FOLDERS) + block + data)
-    else:
-        assert made.returncode == 0, made.stderr
-    return output
-
-
 def zipfile_count(row):
     """The entry count that zipfile gave when the manifest was made, or None."""
     found = re.match(r"OK: (\d+) entries", row["python3 zipfile (3.11)"])
@@ -149,11 +116,6 @@ def expectation(row, data, code_pages):
     if expected.fatal is None and zipfile_count(row) is not None:
         assert len(expected.items) + len(expected.refused) == zipfile_count(row), "zipfile reads it otherwise now"
     return expected
-
-
-@pytest.fixture(scope="module")
-def code_pages(driver):
-    return driver.code_pages()
 
 
 @pytest.mark.parametrize("row", manifest_rows())

@@ -1,0 +1,74 @@
+"""A stub in automatic mode followed through its run until it ends: every message box it shows
+is noted and answered, password prompts are answered from a list of passwords (Cancel when none
+is left), and overwrite prompts with No."""
+
+import time
+
+from driver_session import MESSAGE_BOX_TEXT, box_text
+
+PASSWORD_EDIT, OVERWRITE_CHECK = 201, 301
+PASSWORD_CAPTION = "Enter password for "
+POLL_S = 0.02
+GOING_S = 2.0
+
+
+class RunOutcome:
+    """`boxes` [(caption, text)] of the message boxes in the order shown, `prompts` the file names
+    of the password prompts, `overwrite_prompts` how many overwrite prompts came, `exit_code`."""
+
+    def __init__(self):
+        self.boxes, self.prompts = [], []
+        self.overwrite_prompts = 0
+        self.exit_code = None
+
+    def texts(self):
+        return [text for _, text in self.boxes]
+
+
+def children_ids(window):
+    return {child["id"] for child in window["children"]}
+
+
+def described(window):
+    return window["hwnd"], window["caption"], [(c["id"], c["text"]) for c in window["children"]]
+
+
+def follow(run, passwords=(), timeout_s=60):
+    """Answers what the launched stub shows until it ends; fails the test when it does not end in
+    time (a hang, or a window nobody answers). Other programs launched since may run meanwhile."""
+    session = run.session
+    pid = ("--pid", run.pid)
+    outcome = RunOutcome()
+    left = list(passwords)
+    answered = (None, 0)
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        answer = session.command("wait-window", *pid, "--timeout", 2000)
+        if "exited" in answer:
+            outcome.exit_code = answer["exited"]
+            return outcome
+        window = answer.get("window")
+        if window is None or (described(window) == answered[0] and time.monotonic() < answered[1]):
+            time.sleep(POLL_S)  # nothing yet, or the window just answered is still going
+            continue
+        ids = children_ids(window)
+        if MESSAGE_BOX_TEXT in ids:
+            outcome.boxes.append((window["caption"], box_text(window)))
+            session.command("answer-box", "ok", *pid, "--hwnd", window["hwnd"])
+        elif window["caption"].startswith(PASSWORD_CAPTION) and PASSWORD_EDIT in ids:
+            outcome.prompts.append(window["caption"][len(PASSWORD_CAPTION):].rstrip(":"))
+            if left:
+                run.set_text(PASSWORD_EDIT, left.pop(0), *pid, "--hwnd", window["hwnd"])
+                run.click(1, *pid, "--hwnd", window["hwnd"])
+            else:
+                run.click(2, *pid, "--hwnd", window["hwnd"])
+        elif OVERWRITE_CHECK in ids:
+            outcome.overwrite_prompts += 1
+            run.click(2, *pid, "--hwnd", window["hwnd"])
+        else:  # the main dialog at work
+            time.sleep(POLL_S)
+            continue
+        # Wine soon gives a new window the handle of one that has gone, so the window answered is
+        # told by its contents as well, and for a short while only.
+        answered = (described(window), time.monotonic() + GOING_S)
+    raise AssertionError(f"the stub did not end within {timeout_s} s; it showed {outcome.boxes}")
