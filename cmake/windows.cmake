@@ -137,7 +137,7 @@ set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
 # with the libraries below), so that a C routine the stub lacks fails the link by its name. A
 # routine of libgcc that only the code made at link time calls makes this linker crash (signal
 # 11) when there are no start files: such a routine would have to be named here (-Wl,-u), so
-# that it is loaded before. Without stack probes there is none today.
+# that it is loaded before. Without stack probes the stub itself needs none.
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
     -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT})
 # add_stub(NAME [DEFINITIONS...]): one stub program from the stub's library and the resources,
@@ -166,7 +166,8 @@ add_executable(FWSFX19_heapcount WIN32 ${FWSFX_RC} src/program/FWSFX19.cpp src/p
 target_compile_definitions(FWSFX19_heapcount PRIVATE FWSFX_COUNT_HEAP)
 target_include_directories(FWSFX19_heapcount PRIVATE ${FWSFX_RC_INCLUDES} ${CMAKE_SOURCE_DIR}/bench/heap_count)
 target_link_libraries(FWSFX19_heapcount PRIVATE fwsfx_core_stub comctl32 shell32 gcc)
-target_link_options(FWSFX19_heapcount PRIVATE ${FWSFX_STUB_LINK})
+# Its report divides 64-bit numbers: libgcc's routines for that are named, see FWSFX_STUB_LINK.
+target_link_options(FWSFX19_heapcount PRIVATE ${FWSFX_STUB_LINK} -Wl,-u,___udivdi3 -Wl,-u,___umoddi3)
 set_target_properties(FWSFX19_heapcount PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
 # The end-to-end suite's Win32 test driver.
