@@ -101,6 +101,8 @@ void LocateCentralDirectory(EndRecord& end, std::uint32_t& entryCount) {
     if (end.DirectorySize == AllOnes32) size = zip64.DirectorySize;
     if (end.DirectoryOffset == AllOnes32) offset = zip64.DirectoryOffset;
     if (end.TotalEntries == AllOnes16) count = zip64.TotalEntries;
+    // Zip64 writers mark the disk number too; the caller tells a volume set by it.
+    if (end.ThisDisk == AllOnes16) end.ThisDisk = static_cast<std::uint16_t>(zip64.ThisDisk);
   }
   entryCount = static_cast<std::uint32_t>(count);
 

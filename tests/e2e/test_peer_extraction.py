@@ -65,7 +65,7 @@ ONE_REFUSES = {
         "an end record with a disk number other than 0 makes a volume set, whose numbered volume "
         "files are not there (message 'Cannot open ...001.zip')": [
             "yauzl__failure__multi-disk_zip_files_are_not_supported_found_disk_number_1.zip",
-            "libzip__multidisk.zip", "libzip__zip64-3mf.zip",
+            "libzip__multidisk.zip",
         ],
         "method, size and CRC-32 come from the central directory, which disagrees with the data "
         "(message 14, the file as written stays); unzip goes by the local header": [

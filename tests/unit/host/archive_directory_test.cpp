@@ -323,11 +323,24 @@ TEST_F(DirectoryTest, NtfsTimesNeedAWholeBlock) {
   }
 }
 
+// A disk number of all ones with zip64 records is a marker: the zip64 end record's number (0
+// here) decides, and a single archive stays one.
 TEST_F(DirectoryTest, LastVolumeOfASetPreparesTheVolumeNames) {
-  BuiltZip zip = TwoFiles();
-  zip.ThisDisk = 2;
-  ASSERT_EQ(Read(BuildZip(zip, StubAndHeader)), -1);
-  EXPECT_EQ(VolumeSetPrepared, 1);
+  const struct {
+    std::uint16_t ThisDisk;
+    bool Zip64;
+    int Prepared;
+  } cases[] = {{2, false, 1}, {0, false, 0}, {0xFFFF, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ThisDisk);
+    BuiltZip zip = TwoFiles();
+    zip.ThisDisk = c.ThisDisk;
+    zip.Zip64 = c.Zip64;
+    ASSERT_EQ(Read(BuildZip(zip, StubAndHeader)), -1);
+    EXPECT_EQ(VolumeSetPrepared, c.Prepared);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(DirectoryTest, ArchiveWithoutEntriesListsNothingQuietly) {
