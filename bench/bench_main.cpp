@@ -2,12 +2,11 @@
 // data in one run. Every decoder's output is checked against the plain corpus before timing.
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "corpora.h"
@@ -18,8 +17,6 @@
 #include "startup/os_access.h"
 
 namespace {
-
-constexpr std::size_t CrcBufferSize = 16u << 20;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "bench: %s\n", what.c_str());
@@ -32,8 +29,13 @@ FileHandle OpenPacked(const Corpus& c) {
   return f;
 }
 
-std::uint32_t ZlibCrc(const std::uint8_t* bytes, std::size_t n) {
-  return static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(n)));
+// libdeflate's whole-buffer decompressor; the decompressor object is made once.
+std::size_t InflateLibdeflate(const Corpus& c, std::uint8_t* out) {
+  static libdeflate_decompressor* const d = libdeflate_alloc_decompressor();
+  std::size_t produced = 0;
+  const libdeflate_result r =
+      libdeflate_deflate_decompress(d, c.Packed.data(), c.Packed.size(), out, c.Plain.size(), &produced);
+  return r == LIBDEFLATE_SUCCESS ? produced : 0;
 }
 
 void Expect(const Corpus& c, const char* decoder, std::size_t produced, const Bytes& out) {
@@ -125,9 +127,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((prefix + "libdeflate").c_str(), BenchLibdeflate, std::cref(c));
   }
 
-  Bytes crcBuffer(CrcBufferSize);
-  std::mt19937 rng(19);
-  for (auto& b : crcBuffer) b = static_cast<std::uint8_t>(rng());
+  const Bytes crcBuffer = CrcSample();
   std::uint32_t ours = 0xFFFFFFFF;
   UpdateCrc(crcBuffer.data(), static_cast<std::int32_t>(crcBuffer.size()), ours);
   if ((ours ^ 0xFFFFFFFF) != ZlibCrc(crcBuffer.data(), crcBuffer.size())) Fail("UpdateCrc disagrees with zlib");

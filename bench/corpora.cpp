@@ -52,7 +52,7 @@ void Append(Bytes& to, const Bytes& from, std::size_t limit) {
 
 Bytes GunzipFile(const fs::path& path) {
   Bytes out;
-  gzFile f = gzopen(path.c_str(), "rb");
+  gzFile f = gzopen(path.string().c_str(), "rb");
   if (f == nullptr) return out;
   std::uint8_t piece[65536];
   int got;
@@ -167,6 +167,14 @@ std::vector<Corpus> LoadCorpora(const std::string& cacheDir) {
   corpora.push_back(Packed(dir, "text", text, 6));
   corpora.push_back(Packed(dir, "binary", binary, 6));
   corpora.push_back(Packed(dir, "level9", text, 9));
-  corpora.push_back(Packed(dir, "incompressible", random, 6));
+  corpora.push_back(Packed(dir, "incompressible", random, 6));  // stored blocks, as deflate gives up
+  corpora.push_back(Packed(dir, "stored", text, 0));
   return corpora;
+}
+
+Bytes CrcSample() {
+  Bytes bytes(16u << 20);
+  std::mt19937 rng(19);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+  return bytes;
 }

@@ -15,6 +15,10 @@ struct Corpus {
   std::string PackedPath;  // the same stream as a file, for the decoder's archive-file source
 };
 
-// The corpora "text", "binary", "level9" and "incompressible", from the cache folder; those
+// The corpora "text", "binary", "level9", "incompressible" and "stored" (the text in stored
+// blocks, deflate level 0), from the cache folder; those
 // missing there are built and written to it first. Ends the program on an I/O failure.
 std::vector<Corpus> LoadCorpora(const std::string& cacheDir);
+
+// The 16 MB of pseudo-random bytes on which UpdateCrc is timed (the same on every platform).
+Bytes CrcSample();

@@ -1,6 +1,5 @@
 #include "decoders.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include "extract/crc32.h"
@@ -33,10 +32,6 @@ std::size_t InflateZlib(const Corpus& c, std::uint8_t* out) {
   return status == Z_STREAM_END ? produced : 0;
 }
 
-std::size_t InflateLibdeflate(const Corpus& c, std::uint8_t* out) {
-  static libdeflate_decompressor* const d = libdeflate_alloc_decompressor();
-  std::size_t produced = 0;
-  const libdeflate_result r =
-      libdeflate_deflate_decompress(d, c.Packed.data(), c.Packed.size(), out, c.Plain.size(), &produced);
-  return r == LIBDEFLATE_SUCCESS ? produced : 0;
+std::uint32_t ZlibCrc(const std::uint8_t* bytes, std::size_t n) {
+  return static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(n)));
 }

@@ -15,5 +15,5 @@ std::size_t InflateOurs(FileHandle file, const Corpus& c, std::uint8_t* out, std
 // zlib's raw inflate (window bits -15) in one call.
 std::size_t InflateZlib(const Corpus& c, std::uint8_t* out);
 
-// libdeflate's whole-buffer decompressor; the decompressor object is made once.
-std::size_t InflateLibdeflate(const Corpus& c, std::uint8_t* out);
+// zlib's crc32 of the bytes, finished (as UpdateCrc from 0xFFFFFFFF, then inverted).
+std::uint32_t ZlibCrc(const std::uint8_t* bytes, std::size_t n);

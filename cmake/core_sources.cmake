@@ -14,6 +14,7 @@ set(FWSFX_CORE_SOURCES
   src/extract/target_path.cpp
   src/inflate/huffman_table.cpp
   src/inflate/inflate.cpp
+  src/inflate/inflate_fast.cpp
   src/startup/destination.cpp
   src/startup/end_of_image.cpp
   src/startup/file_access.cpp

@@ -33,8 +33,10 @@ void LoadFuzzTexts() {
       "\x03" "Cannot close ><\0"
       "\x05" "Error reading archive ><\0"
       "\x06" "Invalid filename.\0"
+      "\x08" "Unknown compression type\0"
       "\x09" "Archive corrupted, please try to download this file again.\0"
       "\x0B" "Cannot write to ><\0"
+      "\x0E" "CRC32 Error in ><\0"
       "\x1C" "Error...\0"
       "\x1D" "Callo Self-Extractor\0";  // the literal's own NUL closes the block
   DefaultCatalogue.Bytes = static_cast<std::uint8_t*>(AllocateBlock(sizeof texts));

@@ -1,4 +1,4 @@
-// What the header and directory fuzzers share: invariant checks, the archive file and the texts.
+// What the header, directory and extraction fuzzers share: invariant checks, the archive file and the texts.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@ void Check(bool holds, const char* what);
 // ArchiveHandle (the program's shutdown may close that handle; the file stays).
 void OpenArchiveFile(const std::vector<std::uint8_t>& bytes);
 
-// Loads the default catalogue with the texts that reading the header block and the directory
-// may show: the error texts (3, 5, 6, 9, 11, 28) and the default caption (29).
+// Loads the default catalogue with the texts that reading the header block and the directory and
+// writing entries may show: the error texts (3, 5, 6, 8, 9, 11, 14, 28) and the default caption
+// (29).
 void LoadFuzzTexts();

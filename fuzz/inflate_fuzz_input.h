@@ -2,7 +2,7 @@
 // that chooses the source and the bounds, then the stream.
 //   byte 0     bit 0: archive-file source (else memory); bit 1: the file is encrypted
 //   bytes 1-3  CompressedLeft for a file source, little endian (a memory source uses its size)
-//   bytes 4-6  UncompressedLeft, little endian, of which the low 20 bits count (at most 1 MB keeps
+//   bytes 4-6  UncompressedLeft, little endian, of which the low 18 bits count (at most 256 KB keeps
 //              a run short even when a damaged stream writes up to the bound); the output
 //              buffer has exactly this size
 //   byte 7     for a file source, the number of bytes in the file before the stream
@@ -12,7 +12,7 @@
 #include <cstdint>
 
 constexpr std::size_t InflateFuzzHeaderSize = 8;
-constexpr std::uint32_t InflateFuzzOutputMask = 0xFFFFF;
+constexpr std::uint32_t InflateFuzzOutputMask = 0x3FFFF;
 
 struct InflateFuzzHeader {
   bool FileSource;

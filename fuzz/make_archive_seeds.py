@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the header and directory fuzzers.
+"""Writes the seed corpora of the header, directory and extraction fuzzers.
 
-Usage: make_archive_seeds.py HEADER_DIR DIRECTORY_DIR
+Usage: make_archive_seeds.py HEADER_DIR DIRECTORY_DIR EXTRACT_DIR
 
 Header seeds: an answer byte, then header blocks with plain and deflated string blocks, a start
 message, variables to expand, launch-check options, and a local or a central header behind.
@@ -9,6 +9,9 @@ Directory seeds: the options and answers bytes, then zips from Python's zipfile 
 comments, UTF-8 and invalid names) and, zip64 with offsets that count from the file's start; when
 Info-ZIP zip is at hand also from zip -fz (zip64 with offsets from the zip's start) and from zip
 reading a pipe.
+Extraction seeds: the options byte, then zips with stored and deflated entries, folders, names
+that climb out of the destination or name devices and streams, and, when Info-ZIP zip is at
+hand, entries encrypted with the password that the fuzzer's prompt answers.
 """
 
 import io
@@ -142,6 +145,44 @@ def directory_seeds():
     return seeds
 
 
+def escaping_names(z):
+    for name in ("../up.txt", "dir/../../up2.txt", "/absolute.txt", "C:/drive.txt", "a/con.txt",
+                 "b/file.txt:stream", "c/.../dots.txt", "d/./ok.txt"):
+        z.writestr(name, "climb " + name)
+
+
+def encrypted_seeds():
+    """Entries encrypted by Info-ZIP zip with the password "fuzz", stored and deflated."""
+    if shutil.which("zip") is None:
+        return {}
+    with tempfile.TemporaryDirectory() as work:
+        for name, text in (("plain.txt", "encrypted and stored\n"), ("packed.txt", "encrypted, deflated\n" * 40)):
+            with open(os.path.join(work, name), "w") as f:
+                f.write(text)
+        out = os.path.join(work, "encrypted.zip")
+        subprocess.run(["zip", "-q", "-X", "-0", "-P", "fuzz", out, "plain.txt"], cwd=work, check=True)
+        subprocess.run(["zip", "-q", "-X", "-9", "-P", "fuzz", out, "packed.txt"], cwd=work, check=True)
+        with open(out, "rb") as f:
+            return {"encrypted": f.read()}
+
+
+def extract_seeds():
+    zips = {
+        "stored-and-deflated": zip_bytes(lambda z: (
+            z.writestr("a.txt", "alpha"),
+            z.writestr("dir/b.txt", "bravo " * 400, zipfile.ZIP_DEFLATED),
+            z.writestr("empty.dat", ""))),
+        "folders": zip_bytes(files_and_folders),
+        "escaping-names": zip_bytes(escaping_names),
+    }
+    zips.update(encrypted_seeds())
+    seeds = {}
+    for name, data in zips.items():
+        seeds[name] = bytes([2]) + data
+        seeds[name + "-folders"] = bytes([3]) + data
+    return seeds
+
+
 def write_all(folder, seeds):
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():
@@ -150,10 +191,11 @@ def write_all(folder, seeds):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
     write_all(sys.argv[1], header_seeds())
     write_all(sys.argv[2], directory_seeds())
+    write_all(sys.argv[3], extract_seeds())
 
 
 if __name__ == "__main__":

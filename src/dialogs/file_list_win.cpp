@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
+
 #include "archive/entry_list.h"
 #include "dialogs/file_list.h"
 #include "dialogs/file_list_win.h"
@@ -11,6 +13,46 @@
 
 namespace {
 HWND ListOf(HWND dialog) { return GetDlgItem(dialog, IDC_FILE_LIST); }
+
+// The shell is asked for an icon by name and attributes only, so its answer depends on the
+// extension and the attribute alone: each pair is asked once and the answer kept for the run,
+// in a small open-addressed table. An extension too long for a slot, or a full table, just asks
+// the shell again.
+constexpr int IconSlots = 128;
+constexpr std::size_t LongestCachedExtension = 15;
+struct IconAnswer {
+  DWORD Attribute;  // 0: a free slot
+  int Icon;
+  char Extension[LongestCachedExtension + 1];  // from the last dot of the name on, or empty
+};
+IconAnswer IconAnswers[IconSlots];
+
+int AskShellForIcon(const std::string& component, DWORD attribute) {
+  SHFILEINFOA info = {};
+  SHGetFileInfoA(component.c_str(), attribute, &info, sizeof info,
+                 SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON);
+  return info.iIcon;
+}
+
+int SmallIconOf(const std::string& component, DWORD attribute) {
+  const std::size_t dot = component.rfind('.');
+  const char* extension = dot == std::string::npos ? "" : component.c_str() + dot;
+  const std::size_t length = std::strlen(extension);
+  if (length > LongestCachedExtension) return AskShellForIcon(component, attribute);
+  unsigned hash = attribute;
+  for (std::size_t i = 0; i < length; ++i) hash = hash * 31 + static_cast<unsigned char>(extension[i]);
+  for (int probe = 0; probe < IconSlots; ++probe) {
+    IconAnswer& slot = IconAnswers[(hash + probe) % IconSlots];
+    if (slot.Attribute == 0) {
+      slot.Attribute = attribute;
+      slot.Icon = AskShellForIcon(component, attribute);
+      std::memcpy(slot.Extension, extension, length + 1);
+      return slot.Icon;
+    }
+    if (slot.Attribute == attribute && std::strcmp(slot.Extension, extension) == 0) return slot.Icon;
+  }
+  return AskShellForIcon(component, attribute);
+}
 }  // namespace
 
 void AddListColumn(HWND dialog, int index, const std::string& text, int width, int format) {
@@ -24,12 +66,14 @@ void AddListColumn(HWND dialog, int index, const std::string& text, int width, i
                reinterpret_cast<LPARAM>(&column));
 }
 
+void BeginListFill(HWND dialog) { SendMessageA(ListOf(dialog), WM_SETREDRAW, FALSE, 0); }
+
+void EndListFill(HWND dialog) { SendMessageA(ListOf(dialog), WM_SETREDRAW, TRUE, 0); }
+
 void AddListItem(WindowHandle dialog, const std::string& name, const ArchiveEntry& record,
                  bool isFolder) {
   const std::string component = NameOfPath(isFolder ? StripTrailingBackslashes(name) : name);
-  SHFILEINFOA info = {};
-  SHGetFileInfoA(component.c_str(), isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL,
-                 &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_SMALLICON);
+  const int icon = SmallIconOf(component, isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL);
   const std::int32_t index = AppendEntry(record);
 
   HWND list = ListOf(static_cast<HWND>(dialog));
@@ -37,7 +81,7 @@ void AddListItem(WindowHandle dialog, const std::string& name, const ArchiveEntr
   item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
   item.iItem = 0x7FFFFFFF;
   item.pszText = const_cast<char*>(name.c_str());
-  item.iImage = info.iIcon;
+  item.iImage = icon;
   item.lParam = index;
   item.state = (Header.Options & OptionChooseFiles) ? LVIS_SELECTED : 0;
   item.stateMask = LVIS_SELECTED;

@@ -10,6 +10,10 @@
 // Inserts a column into the list at index (its sub-item is the index).
 void AddListColumn(HWND dialog, int index, const std::string& text, int width, int format);
 
+// Around the filling of the list: the list does not redraw itself for each item added.
+void BeginListFill(HWND dialog);
+void EndListFill(HWND dialog);
+
 // The record of the item (a copy of Entries[data]) and its text, at most 520 characters.
 void GetItemEntry(HWND dialog, int index, ArchiveEntry& record, std::string& text);
 

@@ -107,7 +107,9 @@ void InitMainDialog(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_OVERWRITE + Header.OverwriteMode, BM_SETCHECK, BST_CHECKED, 0);
   ShrinkForHiddenControls(dialog);
   SetWindowTextA(dialog, Caption.c_str());
+  BeginListFill(dialog);
   ReadCentralDirectory(dialog);
+  EndListFill(dialog);
   if (!(Header.Options & OptionHideList))
     SendMessageA(dialog, WM_COMMAND, IDC_SHOW_FILES, 0);
   else if (Header.Options & OptionNoShowFiles)

@@ -1,8 +1,12 @@
 #include "extract/crc32.h"
 
-#include <cstring>
-
 #include "startup/little_endian.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define FWSFX_CRC_FOLDING 1
+#endif
 
 std::uint32_t CrcTable[256];
 std::uint32_t RunningCrc;
@@ -11,31 +15,98 @@ namespace {
 // SliceTable[k][i] is the CRC step of byte i followed by k zero bytes; row 0 is CrcTable.
 std::uint32_t SliceTable[16][256];
 
-// Long buffers run as BraidLanes independent CRC chains, one per 8-byte word of each block of
+// Long buffers run as BraidLanes independent CRC chains, one per machine word of each block of
 // BraidBlock bytes, so that the table lookups of the chains overlap. A chain's value is what its
 // bytes contribute to the first four bytes of its next word, one block later:
 // BraidTable[k][i] is the step of byte i at offset k of a word followed by BraidBlock - k - 1
 // zero bytes. The CRC is linear, so the chains are merged by running the last block through the
-// ordinary steps with each chain's value folded into its word.
-constexpr int BraidLanes = 5;
-constexpr std::size_t BraidBlock = 8 * BraidLanes;
-std::uint32_t BraidTable[8][256];
+// ordinary steps with each chain's value folded into its word. The word is the machine's own (4
+// bytes on the stub's 32-bit target, 8 on 64-bit hosts), so that a chain fits a register.
+using BraidWord = std::uintptr_t;
+constexpr int WordBytes = sizeof(BraidWord);
+constexpr int BraidLanes = 5;  // lane0 .. lane4 in UpdateCrc
+constexpr std::size_t BraidBlock = WordBytes * BraidLanes;
+std::uint32_t BraidTable[WordBytes][256];
 
-inline std::uint32_t BraidStep(std::uint64_t word) {
-  return BraidTable[0][word & 0xFF] ^ BraidTable[1][(word >> 8) & 0xFF] ^
-         BraidTable[2][(word >> 16) & 0xFF] ^ BraidTable[3][(word >> 24) & 0xFF] ^
-         BraidTable[4][(word >> 32) & 0xFF] ^ BraidTable[5][(word >> 40) & 0xFF] ^
-         BraidTable[6][(word >> 48) & 0xFF] ^ BraidTable[7][word >> 56];
+inline BraidWord LoadWord(const std::uint8_t* p) {
+  if constexpr (WordBytes == 8)
+    return static_cast<BraidWord>(LittleU64(p));
+  else
+    return static_cast<BraidWord>(LittleU32(p));
 }
 
-// Eight ordinary steps over the bytes of word (little-endian order) from crc.
-inline std::uint32_t SliceStep8(std::uint32_t crc, std::uint64_t word) {
-  const std::uint32_t a = static_cast<std::uint32_t>(word) ^ crc;
-  const std::uint32_t b = static_cast<std::uint32_t>(word >> 32);
-  return SliceTable[7][a & 0xFF] ^ SliceTable[6][(a >> 8) & 0xFF] ^
-         SliceTable[5][(a >> 16) & 0xFF] ^ SliceTable[4][a >> 24] ^ SliceTable[3][b & 0xFF] ^
-         SliceTable[2][(b >> 8) & 0xFF] ^ SliceTable[1][(b >> 16) & 0xFF] ^ SliceTable[0][b >> 24];
+// Byte k of a word (little-endian order).
+inline unsigned ByteOf(BraidWord word, int k) { return static_cast<unsigned>(word >> (8 * k)) & 0xFF; }
+
+inline std::uint32_t BraidStep(BraidWord w) {
+  std::uint32_t c = BraidTable[0][ByteOf(w, 0)] ^ BraidTable[1][ByteOf(w, 1)] ^
+                    BraidTable[2][ByteOf(w, 2)] ^ BraidTable[3][ByteOf(w, 3)];
+  if constexpr (WordBytes == 8)
+    c ^= BraidTable[4 % WordBytes][ByteOf(w, 4)] ^ BraidTable[5 % WordBytes][ByteOf(w, 5)] ^
+         BraidTable[6 % WordBytes][ByteOf(w, 6)] ^ BraidTable[7 % WordBytes][ByteOf(w, 7)];
+  return c;
 }
+
+// WordBytes ordinary steps over the bytes of word (little-endian order) from crc.
+inline std::uint32_t SliceStepWord(std::uint32_t crc, BraidWord w) {
+  w ^= crc;
+  constexpr int top = WordBytes - 1;
+  std::uint32_t c = SliceTable[top][ByteOf(w, 0)] ^ SliceTable[top - 1][ByteOf(w, 1)] ^
+                    SliceTable[top - 2][ByteOf(w, 2)] ^ SliceTable[top - 3][ByteOf(w, 3)];
+  if constexpr (WordBytes == 8)
+    c ^= SliceTable[3][ByteOf(w, 4)] ^ SliceTable[2][ByteOf(w, 5)] ^ SliceTable[1][ByteOf(w, 6)] ^
+         SliceTable[0][ByteOf(w, 7)];
+  return c;
+}
+
+#ifdef FWSFX_CRC_FOLDING
+// On processors with carry-less multiplication, long buffers are folded 64 bytes at a time
+// (four 128-bit lanes, each multiplied by x^512 and x^576 modulo the polynomial and added to the
+// lane 64 bytes on), then into one lane 16 bytes at a time, as in Intel's paper on CRC
+// computation with PCLMULQDQ. The constants are those powers of x reduced modulo the
+// polynomial, bit-reflected like the CRC. The last 16-byte lane is a message with the same
+// remainder as everything folded into it, so the slicing steps of UpdateCrc finish it from 0.
+bool CanFold;
+
+constexpr std::size_t FoldMinimum = 128;
+
+
+// Folds the whole 16-byte lanes of n bytes (n >= FoldMinimum) with crc added to the first four;
+// stores the last lane in out and returns the number of bytes taken.
+[[gnu::target("sse2,pclmul")]] std::size_t FoldLanes(const std::uint8_t* p, std::size_t n, std::uint32_t crc,
+                                                    std::uint8_t out[16]) {
+  const __m128i by4 = _mm_set_epi64x(0x1C6E41596, 0x154442BD4);
+  const __m128i by1 = _mm_set_epi64x(0x0CCAA009E, 0x1751997D0);
+#define FWSFX_LOAD(at) _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + (at)))
+  // lane * (x^a, x^b) + next: its low half times the low constant, its high half the high one.
+#define FWSFX_FOLD(lane, constants, next)                                                      \
+  _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(lane, constants, 0x00),                     \
+                              _mm_clmulepi64_si128(lane, constants, 0x11)),                    \
+                next)
+  __m128i x0 = _mm_xor_si128(FWSFX_LOAD(0), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x1 = FWSFX_LOAD(16), x2 = FWSFX_LOAD(32), x3 = FWSFX_LOAD(48);
+  std::size_t at = 64;
+  for (; at + 64 <= n; at += 64) {
+    x0 = FWSFX_FOLD(x0, by4, FWSFX_LOAD(at));
+    x1 = FWSFX_FOLD(x1, by4, FWSFX_LOAD(at + 16));
+    x2 = FWSFX_FOLD(x2, by4, FWSFX_LOAD(at + 32));
+    x3 = FWSFX_FOLD(x3, by4, FWSFX_LOAD(at + 48));
+  }
+  x0 = FWSFX_FOLD(x0, by1, x1);
+  x0 = FWSFX_FOLD(x0, by1, x2);
+  x0 = FWSFX_FOLD(x0, by1, x3);
+  for (; at + 16 <= n; at += 16) x0 = FWSFX_FOLD(x0, by1, FWSFX_LOAD(at));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x0);
+#undef FWSFX_FOLD
+#undef FWSFX_LOAD
+  return at;
+}
+
+bool ProcessorCanFold() {
+  unsigned a, b, c, d;
+  return __get_cpuid(1, &a, &b, &c, &d) && (d & bit_SSE2) && (c & bit_PCLMUL);
+}
+#endif
 
 }  // namespace
 
@@ -51,9 +122,12 @@ void BuildCrcTable() {
     std::uint32_t c = CrcTable[i];
     for (std::size_t zeros = 1; zeros < BraidBlock; ++zeros) {
       c = CrcByte(0, c);
-      if (zeros >= BraidBlock - 8) BraidTable[BraidBlock - 1 - zeros][i] = c;
+      if (zeros >= BraidBlock - WordBytes) BraidTable[BraidBlock - 1 - zeros][i] = c;
     }
   }
+#ifdef FWSFX_CRC_FOLDING
+  CanFold = ProcessorCanFold();
+#endif
 }
 
 void UpdateCrc(const void* buffer, std::int32_t count, std::uint32_t& crc) {
@@ -61,14 +135,37 @@ void UpdateCrc(const void* buffer, std::int32_t count, std::uint32_t& crc) {
   const std::uint8_t* p = static_cast<const std::uint8_t*>(buffer);
   std::uint32_t c = crc;
   std::size_t n = static_cast<std::size_t>(count);
+#ifdef FWSFX_CRC_FOLDING
+  std::uint8_t lane[16];
+  if (CanFold && n >= FoldMinimum) {
+    const std::size_t taken = FoldLanes(p, n, c, lane);
+    p += taken;
+    n -= taken;
+    c = 0;
+    UpdateCrc(lane, 16, c);
+  }
+#endif
   if (n >= 2 * BraidBlock) {
-    std::uint32_t lane[BraidLanes] = {c};
+    std::uint32_t lane0 = c, lane1 = 0, lane2 = 0, lane3 = 0, lane4 = 0;
     std::size_t blocks = n / BraidBlock;
     n -= blocks * BraidBlock;
-    for (; blocks > 1; --blocks, p += BraidBlock)
-      for (int i = 0; i < BraidLanes; ++i) lane[i] = BraidStep(LittleU64(p + 8 * i) ^ lane[i]);
-    c = 0;
-    for (int i = 0; i < BraidLanes; ++i) c = SliceStep8(c, LittleU64(p + 8 * i) ^ lane[i]);
+    for (; blocks > 1; --blocks, p += BraidBlock) {
+      const BraidWord w0 = LoadWord(p) ^ lane0;
+      const BraidWord w1 = LoadWord(p + WordBytes) ^ lane1;
+      const BraidWord w2 = LoadWord(p + 2 * WordBytes) ^ lane2;
+      const BraidWord w3 = LoadWord(p + 3 * WordBytes) ^ lane3;
+      const BraidWord w4 = LoadWord(p + 4 * WordBytes) ^ lane4;
+      lane0 = BraidStep(w0);
+      lane1 = BraidStep(w1);
+      lane2 = BraidStep(w2);
+      lane3 = BraidStep(w3);
+      lane4 = BraidStep(w4);
+    }
+    c = SliceStepWord(0, LoadWord(p) ^ lane0);
+    c = SliceStepWord(c, LoadWord(p + WordBytes) ^ lane1);
+    c = SliceStepWord(c, LoadWord(p + 2 * WordBytes) ^ lane2);
+    c = SliceStepWord(c, LoadWord(p + 3 * WordBytes) ^ lane3);
+    c = SliceStepWord(c, LoadWord(p + 4 * WordBytes) ^ lane4);
     p += BraidBlock;
   }
   while (n >= 16) {

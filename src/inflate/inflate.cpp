@@ -22,10 +22,10 @@
 
 #include <cstring>
 
+#include "inflate/block_state.h"
 #include "extract/crc32.h"
 #include "extract/crypt.h"
 #include "startup/file_access.h"
-#include "startup/little_endian.h"
 
 std::uint32_t BitBuffer;
 std::uint16_t BitCount;
@@ -51,7 +51,6 @@ const std::uint8_t DistanceExtra[32] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,
                                         7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 99, 99};
 const std::uint8_t CodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-constexpr unsigned MaxMatch = 258;
 constexpr int FixedLiteralWidth = 7;
 constexpr int FixedDistanceWidth = 5;
 constexpr int DynamicLiteralWidth = 9;
@@ -64,29 +63,6 @@ HuffEntry* FixedDistanceRoot;
 HuffEntry* FixedDistanceChain;
 int FixedLiteralBits;
 int FixedDistanceBits;
-
-// The bit buffer of the block routines: as wide as a machine word, so that the fast loop can
-// hold a whole length and distance with their extra bits after one load on 64-bit machines.
-using BitWord = std::uintptr_t;
-constexpr unsigned WordBits = sizeof(BitWord) * 8;
-
-inline BitWord LowBits(BitWord value, unsigned n) { return value & ((BitWord(1) << n) - 1); }
-
-inline BitWord LoadWord(const std::uint8_t* p) {
-  if constexpr (sizeof(BitWord) == 8)
-    return static_cast<BitWord>(LittleU64(p));
-  else
-    return static_cast<BitWord>(LittleU32(p));
-}
-
-// Local copy of the decoder state for one block routine.
-struct BlockState {
-  BitWord Bits;           // bits above Count are zero, except inside the fast loop
-  unsigned Count;
-  const std::uint8_t* In;   // next input byte in InBuffer
-  const std::uint8_t* End;  // end of the bytes in InBuffer that CompressedLeft still allows
-  unsigned Pos;             // window position
-};
 
 void SetInputEnd(BlockState& s) {
   std::int64_t available = static_cast<std::int64_t>(InSize) - InPos;
@@ -171,198 +147,14 @@ const HuffEntry* DecodeSymbol(BlockState& s, const HuffEntry* root, unsigned wid
   return e;
 }
 
-[[gnu::noinline]] void FlushWindow(unsigned count) {
+}  // namespace
+
+void FlushWindow(unsigned count) {
   WriteOutput(OutputHandle, Window, count, OutputName.c_str());
   UpdateCrc(Window, static_cast<std::int32_t>(count), RunningCrc);
 }
 
-// Copies exactly n bytes; safe when the ranges overlap with the source ahead of the target.
-inline void MoveBytes(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
-  if (n >= 16) {
-    std::memmove(to, from, n);
-  } else if (n >= 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
-  } else if (n >= 4) {
-    std::uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
-  } else {
-    for (unsigned i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
-// The match copy: from window position d (16-bit arithmetic, taken modulo 32 KB), length bytes
-// to pos, split at the end of the window for the source and for the target. A source that lies
-// wholly before the target is moved as one block; otherwise bytes go in increasing order, so an
-// overlapping copy repeats the bytes it has just written. Flushes when the window is full.
-inline unsigned CopyMatch(unsigned pos, unsigned d, unsigned length) {
-  std::uint8_t* const w = Window;
-  while (length != 0) {
-    d &= WindowSize - 1;
-    unsigned piece = WindowSize - (d > pos ? d : pos);
-    if (piece > length) piece = length;
-    length -= piece;
-    const int gap = static_cast<int>(pos) - static_cast<int>(d);
-    if (gap >= static_cast<int>(piece) || gap < 0) {
-      MoveBytes(w + pos, w + d, piece);  // apart, or the source ahead: increasing order holds
-    } else if (gap == 1) {
-      std::memset(w + pos, w[d], piece);
-    } else if (gap >= 8) {
-      unsigned i = 0;
-      for (; i + 8 <= piece; i += 8) std::memcpy(w + pos + i, w + d + i, 8);
-      for (; i < piece; ++i) w[pos + i] = w[d + i];
-    } else {
-      for (unsigned i = 0; i < piece; ++i) w[pos + i] = w[d + i];
-    }
-    pos += piece;
-    d += piece;
-    if (pos == WindowSize) {
-      FlushWindow(pos);
-      pos = 0;
-    }
-  }
-  return pos;
-}
-
-enum class CodesResult { EndOfBlock, Failed, Careful };
-
-constexpr unsigned FastInputMargin = 2 * sizeof(BitWord);  // two word loads per round
-constexpr unsigned FastLiterals = 3;                      // literals decoded after one load
-constexpr unsigned FastWindowLimit = WindowSize - MaxMatch - FastLiterals;
-
-// Copies n bytes between ranges that do not overlap, in chunks and without touching a byte
-// outside the target: the window ahead of the target still holds history.
-inline void CopyApart(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
-  if (n >= 16) {
-    unsigned i = 0;
-    for (; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else {
-    MoveBytes(to, from, n);
-  }
-}
-
-// The fast loop. Entry assumptions: at least FastInputMargin bytes between s.In and s.End, the
-// window position at most FastWindowLimit, bits above s.Count zero. It decodes symbols while
-// both margins hold; each round loads the input at most twice. On return the whole bytes it
-// holds beyond its needs are handed back to the input, so s is again in the careful reader's
-// form; Careful means that a margin no longer holds and the careful loop goes on.
-CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,
-                       unsigned dbits) {
-  BitWord bits = s.Bits;
-  unsigned count = s.Count;
-  const std::uint8_t* in = s.In;
-  const std::uint8_t* const inLimit = s.End - FastInputMargin;
-  unsigned pos = s.Pos;
-  std::uint8_t* const w = Window;
-  CodesResult result = CodesResult::Careful;
-
-  // Tops the buffer up to at least WordBits - 7 bits with whole bytes.
-  auto refill = [&] {
-    bits |= LoadWord(in) << count;
-    in += (WordBits - 1 - count) >> 3;
-    count |= WordBits - 8;
-  };
-  auto consume = [&](unsigned n) {
-    bits >>= n;
-    count -= n;
-  };
-  // Follows links into sub-tables, consuming their bits; null for an invalid code.
-  auto followLinks = [&](const HuffEntry* e) -> const HuffEntry* {
-    while (e->Extra > HuffLiteral) {
-      if (e->Extra == HuffInvalid) return nullptr;
-      consume(e->Bits);
-      e = e->Next + LowBits(bits, e->Extra - 16u);
-    }
-    return e;
-  };
-
-  while (in <= inLimit && pos <= FastWindowLimit) {
-    refill();
-    const HuffEntry* e = lroot + LowBits(bits, lbits);
-    if (e->Extra == HuffLiteral) {
-      // Up to three literals from one 64-bit load: each lookup needs at most 16 bits.
-      consume(e->Bits);
-      w[pos++] = static_cast<std::uint8_t>(e->Value);
-      if constexpr (WordBits < 64) continue;  // one lookup per load there
-      e = lroot + LowBits(bits, lbits);
-      if (e->Extra == HuffLiteral) {
-        consume(e->Bits);
-        w[pos++] = static_cast<std::uint8_t>(e->Value);
-        e = lroot + LowBits(bits, lbits);
-        if (e->Extra == HuffLiteral) {
-          consume(e->Bits);
-          w[pos++] = static_cast<std::uint8_t>(e->Value);
-          continue;
-        }
-      }
-      refill();
-    }
-    e = followLinks(e);
-    if (e == nullptr) goto failed;
-    consume(e->Bits);
-    if (e->Extra == HuffLiteral) {
-      w[pos++] = static_cast<std::uint8_t>(e->Value);
-      continue;
-    }
-    if (e->Extra == HuffEndOfBlock) {
-      result = CodesResult::EndOfBlock;
-      break;
-    }
-    // A length, then its distance; on 32-bit machines the buffer is topped up between the parts.
-    if constexpr (WordBits < 64) refill();
-    const unsigned length = e->Value + static_cast<unsigned>(LowBits(bits, e->Extra));
-    consume(e->Extra);
-    if (droot == nullptr) goto failed;
-    if constexpr (WordBits < 64) refill();
-    e = droot + LowBits(bits, dbits);
-    e = followLinks(e);
-    if (e == nullptr) goto failed;
-    consume(e->Bits);
-    if constexpr (WordBits < 64) refill();
-    const unsigned d = (pos - e->Value - static_cast<unsigned>(LowBits(bits, e->Extra))) & (WindowSize - 1);
-    consume(e->Extra);
-
-    if (d + length > WindowSize) {  // the source runs over the end of the window
-      pos = CopyMatch(pos, d, length);
-      continue;
-    }
-    const int gap = static_cast<int>(pos) - static_cast<int>(d);
-    if (gap >= static_cast<int>(length) || -gap >= static_cast<int>(length)) {
-      CopyApart(w + pos, w + d, length);
-    } else if (gap == 1) {
-      std::memset(w + pos, w[d], length);
-    } else if (gap >= 8) {  // overlapping: each chunk reads bytes already written
-      unsigned i = 0;
-      for (; i + 8 < length; i += 8) std::memcpy(w + pos + i, w + d + i, 8);
-      std::memcpy(w + pos + length - 8, w + d + length - 8, 8);
-    } else {
-      for (unsigned i = 0; i < length; ++i) w[pos + i] = w[d + i];
-    }
-    pos += length;
-  }
-  goto done;
-failed:
-  result = CodesResult::Failed;
-done:
-  // Hand back the whole bytes still held; they all came from this buffer.
-  unsigned back = count >> 3;
-  const std::size_t taken = static_cast<std::size_t>(in - InBuffer);
-  if (back > taken) back = static_cast<unsigned>(taken);
-  in -= back;
-  count -= back * 8;
-  s.Bits = LowBits(bits, count);
-  s.Count = count;
-  s.In = in;
-  s.Pos = pos;
-  return result;
-}
+namespace {
 
 // Decodes the literals, lengths and distances of one block up to its end-of-block code.
 bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int dbits) {

@@ -1,0 +1,62 @@
+// What the decoder's block routines share with its fast loop (inflate_fast.cpp, which the stub
+// compiles for speed): the local copy of the decoder state, the match copy and the window flush.
+#pragma once
+
+#include <cstdint>
+
+#include "inflate/FWSFXInflate19.h"
+#include "startup/little_endian.h"
+
+// The decoder's window and input buffer (inflate.cpp), for the stream being decoded.
+extern std::uint8_t* Window;
+extern std::uint8_t* InBuffer;
+
+// The bit buffer of the block routines: as wide as a machine word, so that the fast loop can
+// hold a whole length and distance with their extra bits after one load on 64-bit machines.
+using BitWord = std::uintptr_t;
+constexpr unsigned WordBits = sizeof(BitWord) * 8;
+
+inline BitWord LowBits(BitWord value, unsigned n) { return value & ((BitWord(1) << n) - 1); }
+
+inline BitWord LoadWord(const std::uint8_t* p) {
+  if constexpr (sizeof(BitWord) == 8)
+    return static_cast<BitWord>(LittleU64(p));
+  else
+    return static_cast<BitWord>(LittleU32(p));
+}
+
+// Local copy of the decoder state for one block routine.
+struct BlockState {
+  BitWord Bits;           // bits above Count are zero, except inside the fast loop
+  unsigned Count;
+  const std::uint8_t* In;   // next input byte in InBuffer
+  const std::uint8_t* End;  // end of the bytes in InBuffer that CompressedLeft still allows
+  unsigned Pos;             // window position
+};
+
+constexpr unsigned MaxMatch = 258;
+constexpr unsigned MaxCodeBits = 15;
+
+enum class CodesResult { EndOfBlock, Failed, Careful };
+
+constexpr unsigned FastInputMargin = 16;  // bytes that one round of the fast loop may load
+constexpr unsigned FastLiterals = 3;      // literals decoded after one load
+constexpr unsigned FastWindowLimit = WindowSize - MaxMatch - FastLiterals;
+
+// Writes the first count bytes of the window through WriteOutput and feeds them into RunningCrc.
+void FlushWindow(unsigned count);
+
+// The match copy: from window position d (16-bit arithmetic, taken modulo 32 KB), length bytes
+// to pos, split at the end of the window for the source and for the target. A source that lies
+// wholly before the target is moved as one block; otherwise bytes go in increasing order, so an
+// overlapping copy repeats the bytes it has just written. Flushes when the window is full and
+// returns the new window position.
+unsigned CopyMatch(unsigned pos, unsigned d, unsigned length);
+
+// The fast loop. Entry assumptions: at least FastInputMargin bytes between s.In and s.End, the
+// window position at most FastWindowLimit, bits above s.Count zero. It decodes symbols while
+// both margins hold. On return the whole bytes it holds beyond its needs are handed back to the
+// input, so s is again in the careful reader's form; Careful means that a margin no longer holds
+// and the careful loop goes on.
+CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,
+                       unsigned dbits);
