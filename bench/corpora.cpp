@@ -54,9 +54,10 @@ Bytes GunzipFile(const fs::path& path) {
   Bytes out;
   gzFile f = gzopen(path.string().c_str(), "rb");
   if (f == nullptr) return out;
-  std::uint8_t piece[65536];
+  Bytes piece(65536);  // on the heap: the stub's build options allow no frame over 4,000 bytes
   int got;
-  while ((got = gzread(f, piece, sizeof piece)) > 0) out.insert(out.end(), piece, piece + got);
+  while ((got = gzread(f, piece.data(), static_cast<unsigned>(piece.size()))) > 0)
+    out.insert(out.end(), piece.begin(), piece.begin() + got);
   gzclose(f);
   return out;
 }

@@ -96,21 +96,30 @@ target_link_libraries(unit_tests PRIVATE comctl32)
 # (-fno-early-inlining), which also keeps a large routine called once a routine of its own; no
 # frame pointers. Together they take about 7% off the code, and the decoder is no slower for it
 # under Wine.
+#
+# The stack is kept aligned to 4 bytes, as Windows hands it to the entry point and to window
+# procedures, instead of padding every frame to 16: the stub has no SSE code that would need
+# more (about 190 bytes of code).
+#
+# Arguments are pushed instead of stored into room reserved in each frame, which takes about 11%
+# off the code. This compiler allows that only without stack probes, so there are none: every
+# frame must then stay below one page, so that it touches the stack's guard page before anything
+# beyond it. The link fails on a larger frame (large buffers are static instead).
+set(FWSFX_STUB_FRAME_OPTIONS -mno-stack-arg-probe -mno-accumulate-outgoing-args
+    -Werror=frame-larger-than=4000)
 set(FWSFX_STUB_COMPILE -Oz -flto=auto -fno-fat-lto-objects -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fno-threadsafe-statics
-    -fno-early-inlining -fno-inline-functions-called-once -fomit-frame-pointer)
+    -fno-early-inlining -fno-inline-functions-called-once -fomit-frame-pointer
+    -mpreferred-stack-boundary=2 ${FWSFX_STUB_FRAME_OPTIONS})
 add_library(fwsfx_core_stub STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_stub PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(fwsfx_core_stub PUBLIC ${FWSFX_STUB_COMPILE})
-target_link_options(fwsfx_core_stub INTERFACE -flto=auto)
+target_link_options(fwsfx_core_stub INTERFACE -flto=auto ${FWSFX_STUB_FRAME_OPTIONS})
 # Made by gcc-ar, whose index lists the symbols of the link-time code.
 set_target_properties(fwsfx_core_stub PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
-# The decoder's fast loop and the CRC-32 carry every extracted byte: they are compiled for speed
-# (-O2 after the stub's -Os).
-set_source_files_properties(
-  ${CMAKE_SOURCE_DIR}/src/inflate/inflate_fast.cpp ${CMAKE_SOURCE_DIR}/src/extract/crc32.cpp
-  PROPERTIES COMPILE_OPTIONS "-O2")
+# The decoder's fast loop and the CRC-32 are compiled like the rest: at -O2 they would take
+# 1,536 bytes more (512 for the fast loop alone), beyond the stub's limit.
 
 # The memory routines must not be turned back into calls of themselves, and stay ordinary code:
 # calls of memcpy and memset that the compiler makes up late in link-time optimisation must find
@@ -130,10 +139,10 @@ set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
 # No C run-time and no C++ library: of the compiler's own libraries only libgcc is linked (listed
 # with the libraries below), so that a C routine the stub lacks fails the link by its name. A
 # routine of libgcc that only the code made at link time calls makes this linker crash (signal
-# 11) when there are no start files: such routines are named here, so that they are loaded
-# before. ___chkstk_ms probes the stack for routines with locals over 4 KB.
+# 11) when there are no start files: such a routine would have to be named here (-Wl,-u), so
+# that it is loaded before. Without stack probes the stub itself needs none.
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
-    -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,-u,___chkstk_ms)
+    -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT})
 # add_stub(NAME [DEFINITIONS...]): one stub program from the stub's library and the resources,
 # compiled with the definitions (which choose the resources it carries).
 function(add_stub name)
@@ -160,7 +169,8 @@ add_executable(FWSFX19_heapcount WIN32 ${FWSFX_RC} src/program/FWSFX19.cpp src/p
 target_compile_definitions(FWSFX19_heapcount PRIVATE FWSFX_COUNT_HEAP)
 target_include_directories(FWSFX19_heapcount PRIVATE ${FWSFX_RC_INCLUDES} ${CMAKE_SOURCE_DIR}/bench/heap_count)
 target_link_libraries(FWSFX19_heapcount PRIVATE fwsfx_core_stub comctl32 shell32 gcc)
-target_link_options(FWSFX19_heapcount PRIVATE ${FWSFX_STUB_LINK})
+# Its report divides 64-bit numbers: libgcc's routines for that are named, see FWSFX_STUB_LINK.
+target_link_options(FWSFX19_heapcount PRIVATE ${FWSFX_STUB_LINK} -Wl,-u,___udivdi3 -Wl,-u,___umoddi3)
 set_target_properties(FWSFX19_heapcount PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
 # The end-to-end suite's Win32 test driver.

@@ -106,7 +106,7 @@ void CopyEntryToTemp(WindowHandle owner, std::int64_t& position, FileHandle& sav
   if (SpanCopyHandle == InvalidFile) FatalError(MsgCannotWrite, SpanCopyPath.c_str());
   SeekArchive(SeekFrom::Begin, position);
 
-  std::uint8_t buffer[CopyPiece + 1];
+  static std::uint8_t buffer[CopyPiece + 1];  // larger than a stack frame may be
   LocalFileHeader local;
   UncompressedLeft = CopyPiece + 1;
   CopyAcrossVolumes(owner, buffer, sizeof local, true, CurrentEntry.DiskNumberStart);

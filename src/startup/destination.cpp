@@ -50,7 +50,7 @@ std::string ChooseVolatileFolder() {
   const std::string base = TemporaryFolder() + "sfx";
   for (unsigned n = 0; n <= LastVolatileNumber; ++n) {
     // 0 gives "0000", then "00001" ... "09999", "10000" ... "99999".
-    const std::string digits = n == 0 ? std::string("0000") : NumberText(5, n);
+    const std::string digits = NumberText(n == 0 ? 4 : 5, n);
     const std::string folder = base + digits;
     if (!PathExists(folder)) {
       VolatileFolder = folder + '\\';

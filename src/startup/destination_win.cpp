@@ -18,37 +18,41 @@ const RegistryRoot RegistryRoots[] = {
     {"HKEY_USERS", "HKU", HKEY_USERS},
 };
 
-HKEY RegistryRootOf(const std::string& text) {
+HKEY RegistryRootOf(const char* text) {
   for (const RegistryRoot& root : RegistryRoots)
-    if (TextEquals(text, root.name) || TextEquals(text, root.shortName)) return root.key;
+    if (lstrcmpiA(text, root.name) == 0 || lstrcmpiA(text, root.shortName) == 0) return root.key;
   return nullptr;
 }
 }  // namespace
 
 std::string ReadRegistryPath(const std::string& form) {
-  // ROOT "\" rest; rest = KEY ["\" VALUE] ["|" SUFFIX].
-  const std::size_t rootEnd = form.find('\\');
+  // ROOT "\" rest; rest = KEY ["\" VALUE] ["|" SUFFIX]. The parts are cut apart in a copy, with a
+  // NUL behind each.
+  std::string parts = form;
+  const std::size_t rootEnd = parts.find('\\');
   if (rootEnd == std::string::npos) return std::string();
-  std::string keyPath = form.substr(rootEnd + 1);
-  std::string suffix;
-  if (const std::size_t bar = keyPath.find('|'); bar != std::string::npos) {
-    suffix = keyPath.substr(bar + 1);
-    keyPath.resize(bar);
+  const char* suffix = "";
+  std::size_t keyEnd = parts.find('|', rootEnd + 1);
+  if (keyEnd != std::string::npos) {
+    parts[keyEnd] = '\0';
+    suffix = parts.c_str() + keyEnd + 1;
+  } else {
+    keyEnd = parts.size();
   }
-  std::string valueName;  // empty: the key's default value
-  if (const std::size_t last = keyPath.rfind('\\');
-      last != std::string::npos && last + 1 < keyPath.size()) {
-    valueName = keyPath.substr(last + 1);
-    keyPath.resize(last);
+  const char* valueName = "";  // empty: the key's default value
+  if (const std::size_t last = parts.rfind('\\', keyEnd - 1); last > rootEnd && last + 1 < keyEnd) {
+    parts[last] = '\0';
+    valueName = parts.c_str() + last + 1;
   }
-  const HKEY root = RegistryRootOf(form.substr(0, rootEnd));
+  parts[rootEnd] = '\0';
+  const HKEY root = RegistryRootOf(parts.c_str());
   if (root == nullptr) return std::string();
 
   HKEY key;
-  if (RegOpenKeyA(root, keyPath.c_str(), &key) != ERROR_SUCCESS) return std::string();
+  if (RegOpenKeyA(root, parts.c_str() + rootEnd + 1, &key) != ERROR_SUCCESS) return std::string();
   char data[RegistryBufferSize];
   DWORD size = sizeof data;
-  const LONG status = RegQueryValueExA(key, valueName.c_str(), nullptr, nullptr,
+  const LONG status = RegQueryValueExA(key, valueName, nullptr, nullptr,
                                        reinterpret_cast<BYTE*>(data), &size);
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) return std::string();

@@ -2,8 +2,9 @@
 
 std::string FillPlaceholder(const std::string& text, const std::string& argument) {
   const std::size_t at = text.find("><");
-  if (at == std::string::npos) return text;
-  return text.substr(0, at) + argument + text.substr(at + 2);
+  std::string filled = text;
+  if (at != std::string::npos) filled.replace(at, 2, argument);
+  return filled;
 }
 
 std::string FillPlaceholders(const std::string& text, const std::string& first,
