@@ -2,7 +2,9 @@
 tries, Cancel, and a password that serves the later entries."""
 
 import shutil
+import struct
 import subprocess
+import zlib
 
 import pytest
 
@@ -24,6 +26,36 @@ def encrypted_sfx(tmp_path, sfx_of):
     subprocess.run(["zip", "-q", "-P", "secret", str(tmp_path / "enc.zip"), *FILES], cwd=folder, check=True)
     out = tmp_path / "out"
     return sfx_of((tmp_path / "enc.zip").read_bytes(), destination=windows_path(out)), out
+
+
+def opens_first_entry(archive, password):
+    """Whether the password passes the one-byte check of the first entry's encryption header, as
+    the stub tests it (about one wrong password in 256 does)."""
+    flags, time, crc = struct.unpack_from("<H2xH2xI", archive, 6)
+    name_length, extra_length = struct.unpack_from("<HH", archive, 26)
+    start = 30 + name_length + extra_length
+    keys = [0x12345678, 0x23456789, 0x34567890]
+
+    def update(byte):
+        keys[0] = zlib.crc32(bytes([byte]), keys[0] ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
+        keys[1] = ((keys[1] + (keys[0] & 0xFF)) * 134775813 + 1) & 0xFFFFFFFF
+        keys[2] = zlib.crc32(bytes([keys[1] >> 24]), keys[2] ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
+
+    for byte in password.encode("ascii"):
+        update(byte)
+    for cipher in archive[start:start + 12]:
+        t = (keys[2] & 0xFFFF) | 2
+        plain = cipher ^ (((t * (t ^ 1)) >> 8) & 0xFF)
+        update(plain)
+    return plain == ((time >> 8) if flags & 8 else (crc >> 24))
+
+
+def wrong_passwords(path, count):
+    """Passwords that the first entry of the combined file refuses."""
+    data = path.read_bytes()
+    archive = data[data.index(b"PK\x03\x04"):]
+    guesses = (f"wrong{n}" for n in range(1000))
+    return [g for g in guesses if not opens_first_entry(archive, g)][:count]
 
 
 def prompt(run):
@@ -69,7 +101,7 @@ def test_three_wrong_passwords_stop_the_run(encrypted_sfx, launch):
     path, out = encrypted_sfx
     run = launch(path)
     start(run)
-    for guess in ("one", "two", "three"):
+    for guess in wrong_passwords(path, 3):
         answer(run, guess)
     assert box_text(run.answer_box_and_wait("ok")) == SELECTED_FAILED
     assert written(out) == []
@@ -79,7 +111,7 @@ def test_right_password_at_the_second_prompt_serves_every_entry(encrypted_sfx, l
     path, out = encrypted_sfx
     run = launch(path)
     start(run)
-    answer(run, "wrong")
+    answer(run, wrong_passwords(path, 1)[0])
     answer(run, "secret")
     assert box_text(run.answer_box_and_wait("ok")) == "All files have been extracted."
     assert run.wait_exit() == 0
