@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "archive/archive_entry.h"
 #include "archive/zip_records.h"
 #include "byte_io.h"
 
 constexpr std::uint16_t ZipVersion20 = 20, ZipVersion45 = 45;
-constexpr std::uint16_t FlagEncrypted = 0x0001, FlagDataDescriptor = 0x0008, FlagUtf8 = 0x0800;
 constexpr std::uint32_t DataDescriptorSignature = 0x08074B50;
 
 struct CentralRecord {

@@ -1,10 +1,10 @@
 #include "entry_names.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cstdint>
 #include <vector>
+
+#include "extract/target_path.h"
 
 namespace {
 constexpr std::size_t LongestName = 500;  // the extractor refuses longer stored names
@@ -29,27 +29,12 @@ bool DecodeUtf8(const std::string& text, std::vector<char32_t>& points) {
   return true;
 }
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-// Whether Windows takes the part as a device: its stem (before the first dot, trailing dots and
-// spaces ignored) is a device name.
-bool IsDeviceName(const std::string& part) {
-  std::string stem = Upper(part.substr(0, part.find('.')));
-  while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
-  static const std::array<std::string, 6> Plain = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-  if (std::find(Plain.begin(), Plain.end(), stem) != Plain.end()) return true;
-  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
-         stem[3] <= '9';
-}
-
 std::string PartProblem(const std::string& part) {
   if (part.empty()) return "an empty part";
   if (part.find_first_not_of(". ") == std::string::npos) return "a part of only dots or spaces";
-  if (IsDeviceName(part)) return "the device name " + part;
+  // Colons and backslashes are refused for the whole name already: what the extractor's own
+  // check can still refuse here is a device name.
+  if (!IsPlainEntryName(part)) return "the device name " + part;
   return "";
 }
 }  // namespace

@@ -83,11 +83,3 @@ void FinishSpannedSet(const Bytes& front, const std::vector<CentralRecord>& reco
   }
 }
 
-void SplitZipIntoSet(const Bytes& front, const Bytes& zip, const std::string& outPath,
-                     const SpanSettings& settings, std::ostream& out) {
-  const ZipLayout layout = ScanZip(zip);
-  VolumeSet volumes = VolumesFor(outPath, settings);
-  std::vector<CentralRecord> records;
-  CopyZipEntries(volumes, zip, layout, true, records);
-  FinishSpannedSet(front, records, volumes, outPath, settings, out);
-}

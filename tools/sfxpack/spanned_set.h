@@ -28,12 +28,6 @@ VolumeSet VolumesFor(const std::string& outPath, const SpanSettings& settings);
 // Where the stub goes: the output path, or for disks the last disk's folder.
 std::string StubPathFor(const std::string& outPath, const SpanSettings& settings, std::uint32_t volumes);
 
-// Copies the entries of the zip, as they are, into a volume set for the output path and writes
-// the stub (front: stub image and header block) with their directory. InputError for an entry
-// whose compressed size needs more than 32 bits, which the extractor cannot copy across volumes.
-void SplitZipIntoSet(const Bytes& front, const Bytes& zip, const std::string& outPath,
-                     const SpanSettings& settings, std::ostream& out);
-
 // Writes the stub (front: stub image and header block) with the directory of the records, whose
 // places the volumes have given them, commits the volumes and then the stub, and prints for
 // disks which folder goes on which labelled disk. The directory lies on disk volumes.Count().

@@ -102,7 +102,7 @@ void CopyZipEntries(RecordSink& sink, const Bytes& zip, const ZipLayout& layout,
     sink.Write(zip.data() + entry.Data, static_cast<std::size_t>(record.CompressedSize));
     // The extractor counts 16 bytes for a descriptor behind the data of a spanned entry:
     // written afresh with its signature, whatever form the source had.
-    if (record.Header.Flags & FlagDataDescriptor) {
+    if (record.Header.Flags & EntryHasDataDescriptor) {
       const Bytes descriptor = EncodeDataDescriptor(record, LocalHasZip64(zip, entry));
       sink.Write(descriptor.data(), descriptor.size());
     }

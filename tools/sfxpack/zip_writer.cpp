@@ -85,7 +85,7 @@ CentralRecord WriteEntry(RecordSink& sink, const SourceItem& item, const PackedD
   const bool zip64 = record.UncompressedSize >= AllOnes32 || record.CompressedSize >= AllOnes32;
   header.VersionNeeded = zip64 ? ZipVersion45 : data.Method == 8 || encrypt ? ZipVersion20 : ZipVersion10;
   header.VersionMadeBy = MadeByUnix | (zip64 ? ZipVersion45 : ZipVersion20);
-  header.Flags = static_cast<std::uint16_t>((IsNonAscii(item.Name) ? FlagUtf8 : 0) | (encrypt ? FlagEncrypted : 0));
+  header.Flags = static_cast<std::uint16_t>((IsNonAscii(item.Name) ? EntryUtf8Name : 0) | (encrypt ? EntryEncrypted : 0));
   header.Method = data.Method;
   DosTimeOf(item.ModifiedSeconds, header.DosTime, header.DosDate);
   header.Crc32 = data.Crc32;
