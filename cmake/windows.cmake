@@ -134,8 +134,7 @@ target_link_libraries(fwsfx_stub_program PUBLIC fwsfx_core_stub)
 # every routine with its size (scripts/size-check reads it). The image's own linker script merges
 # the read-only data into .text and the import tables into .data.
 set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
-#
-#
+
 # No C run-time and no C++ library: of the compiler's own libraries only libgcc is linked (listed
 # with the libraries below), so that a C routine the stub lacks fails the link by its name. A
 # routine of libgcc that only the code made at link time calls makes this linker crash (signal

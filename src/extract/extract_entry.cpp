@@ -119,17 +119,17 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
 }
 
 void CopyStored() {
+  if (CompressedLeft <= 0) return;
   const std::uint32_t size = CompressedLeft < static_cast<std::int64_t>(StoredChunk)
-                                 ? static_cast<std::uint32_t>(CompressedLeft > 0 ? CompressedLeft : 0)
+                                 ? static_cast<std::uint32_t>(CompressedLeft)
                                  : StoredChunk;
-  if (size == 0) return;
   const CopyBuffer copy(size);
   std::uint8_t* const buffer = copy.Bytes;
   if (buffer == nullptr) FatalText("no memory");
   while (CompressedLeft > 0) {
-    const std::uint32_t n = CompressedLeft < static_cast<std::int64_t>(StoredChunk)
+    const std::uint32_t n = CompressedLeft < static_cast<std::int64_t>(size)
                                 ? static_cast<std::uint32_t>(CompressedLeft)
-                                : StoredChunk;
+                                : size;
     ReadArchiveExact(buffer, static_cast<std::int32_t>(n));
     CompressedLeft -= n;
     if (CurrentEntry.Flags & EntryEncrypted) DecryptBuffer(buffer, n);

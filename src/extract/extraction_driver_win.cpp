@@ -37,7 +37,6 @@ Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
   if (Header.OverwriteMode != 0 && PathExists(TargetPath) &&
       (Header.OverwriteMode == 1 || !AskOverwrite(dialog)))
     return Outcome::Kept;
-  if (SpanMode != 0) EnsureVolume(dialog, entry.DiskNumberStart);
   bool passwordRefused = false;
   const bool extracted = ExtractEntry(dialog, TargetPath, entry, passwordRefused);
   if (passwordRefused) return Outcome::EndRun;

@@ -1,5 +1,5 @@
-// What the decoder's block routines share with its fast loop (inflate_fast.cpp, which the stub
-// compiles for speed): the local copy of the decoder state, the match copy and the window flush.
+// What the decoder's block routines share with its fast loop (inflate_fast.cpp, which a build may
+// compile for speed): the local copy of the decoder state, the match copy and the window flush.
 #pragma once
 
 #include <cstdint>

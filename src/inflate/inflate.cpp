@@ -11,7 +11,7 @@
 // ends the program. Past the end of the input the decoder reads one bits.
 //
 // The block routines work on a local copy of the bit buffer, bit count, input position and
-// window position and store it back when the block ends normally. While at least eight input
+// window position and store it back when the block ends normally. While at least sixteen input
 // bytes remain in the buffer and a whole match fits in the window, a fast loop loads the input a
 // word at a time and decodes without further checks; the careful byte-wise reader handles the
 // ends of the buffer, the end of the input and the end of the window. Whole bytes the fast loop

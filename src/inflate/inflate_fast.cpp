@@ -1,5 +1,5 @@
-// The decoder's fast loop and its match copies (see block_state.h). The stub compiles this file
-// for speed and the rest of the decoder for size.
+// The decoder's fast loop and its match copies (see block_state.h), in a file of their own so that
+// a build may compile them for speed apart from the rest of the decoder.
 
 #include <cstring>
 

@@ -1,7 +1,5 @@
 #include "program/stub_runtime.h"
 
-#include <windows.h>
-
 #include <cstddef>
 #include <new>
 
@@ -26,17 +24,16 @@ void* HeapBlock(std::size_t size) {
   return block;
 }
 
-void FreeHeapBlock(void* block) { FreeBlock(block); }
 }  // namespace
 
 // Every form of new and delete, over the program's heap blocks, so that none of the library's
 // (over the C run-time's heap) is linked.
 void* operator new(std::size_t size) { return HeapBlock(size); }
 void* operator new[](std::size_t size) { return HeapBlock(size); }
-void operator delete(void* block) noexcept { FreeHeapBlock(block); }
-void operator delete[](void* block) noexcept { FreeHeapBlock(block); }
-void operator delete(void* block, std::size_t) noexcept { FreeHeapBlock(block); }
-void operator delete[](void* block, std::size_t) noexcept { FreeHeapBlock(block); }
+void operator delete(void* block) noexcept { FreeBlock(block); }
+void operator delete[](void* block) noexcept { FreeBlock(block); }
+void operator delete(void* block, std::size_t) noexcept { FreeBlock(block); }
+void operator delete[](void* block, std::size_t) noexcept { FreeBlock(block); }
 
 // The library's failure handlers that the program's strings and vectors call (a string made from
 // a null pointer included, which the program never does). A handler missing here shows at link
