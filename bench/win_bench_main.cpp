@@ -4,7 +4,7 @@
 // its medians in the layout of Google Benchmark's JSON output, so that scripts/bench reads both
 // runs alike.
 //
-// Usage: inflate_bench_win CACHE-FOLDER RESULTS.json
+// Usage: inflate_bench_win CACHE-FOLDER RESULTS.json [CORPUS,...]
 
 #include <windows.h>
 #include <zlib.h>
@@ -89,12 +89,15 @@ void WriteResults(const char* path, const std::vector<Result>& results) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) Fail("usage: inflate_bench_win CACHE-FOLDER RESULTS.json");
+  if (argc != 3 && argc != 4) Fail("usage: inflate_bench_win CACHE-FOLDER RESULTS.json [NAME,...]");
+  // The corpora to time, and "crc" for the CRC-32, by name separated by commas; all when not given.
+  const std::string only = argc == 4 ? "," + std::string(argv[3]) + "," : "";
   BuildCrcTable();
   BuildFixedTables();
 
   std::vector<Result> results;
   for (const Corpus& c : LoadCorpora(argv[1])) {
+    if (!only.empty() && only.find("," + c.Name + ",") == std::string::npos) continue;
     Bytes out(c.Plain.size());
     const FileHandle f = OpenPacked(c);
     std::uint32_t crc = 0;
@@ -112,17 +115,19 @@ int main(int argc, char** argv) {
     CloseHandle(reinterpret_cast<HANDLE>(f));
   }
 
-  const Bytes buffer = CrcSample();
-  std::uint32_t ours = 0xFFFFFFFF;
-  UpdateCrc(buffer.data(), static_cast<std::int32_t>(buffer.size()), ours);
-  if ((ours ^ 0xFFFFFFFF) != ZlibCrc(buffer.data(), buffer.size())) Fail("UpdateCrc disagrees with zlib");
-  volatile std::uint32_t sink = 0;
-  results.push_back(Time("crc/ours", buffer.size(), [&] {
-    std::uint32_t c = 0xFFFFFFFF;
-    UpdateCrc(buffer.data(), static_cast<std::int32_t>(buffer.size()), c);
-    sink = c;
-  }));
-  results.push_back(Time("crc/zlib", buffer.size(), [&] { sink = ZlibCrc(buffer.data(), buffer.size()); }));
+  if (only.empty() || only.find(",crc,") != std::string::npos) {
+    const Bytes buffer = CrcSample();
+    std::uint32_t ours = 0xFFFFFFFF;
+    UpdateCrc(buffer.data(), static_cast<std::int32_t>(buffer.size()), ours);
+    if ((ours ^ 0xFFFFFFFF) != ZlibCrc(buffer.data(), buffer.size())) Fail("UpdateCrc disagrees with zlib");
+    volatile std::uint32_t sink = 0;
+    results.push_back(Time("crc/ours", buffer.size(), [&] {
+      std::uint32_t c = 0xFFFFFFFF;
+      UpdateCrc(buffer.data(), static_cast<std::int32_t>(buffer.size()), c);
+      sink = c;
+    }));
+    results.push_back(Time("crc/zlib", buffer.size(), [&] { sink = ZlibCrc(buffer.data(), buffer.size()); }));
+  }
 
   WriteResults(argv[2], results);
   FreeFixedTables();

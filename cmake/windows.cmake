@@ -179,3 +179,4 @@ add_subdirectory(tests/e2e/driver)
 add_subdirectory(bench/wine_floor)
 # The decoder and the CRC-32 as the stub compiles them, timed under Wine (scripts/bench).
 add_subdirectory(bench)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/inflate/inflate_fast.cpp PROPERTIES COMPILE_OPTIONS "-O2")

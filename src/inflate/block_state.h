@@ -11,6 +11,30 @@
 extern std::uint8_t* Window;
 extern std::uint8_t* InBuffer;
 
+// The window is a ring of two halves of WindowSize bytes: the output goes into one half while
+// the other holds the older part of the last 32 KB. A half is written out when the position
+// reaches its end, and the position returns to 0 at the end of the ring. The bytes ahead of the
+// position are more than 32 KB back and already written out, so the fast loop's copies may
+// overrun the end of a match there.
+constexpr unsigned WindowRing = 2 * WindowSize;
+
+// The end of the half that holds position pos.
+inline unsigned HalfEnd(unsigned pos) { return (pos | (WindowSize - 1)) + 1; }
+
+// Writes the count bytes at window position start through WriteOutput and feeds them into
+// RunningCrc.
+void FlushWindow(unsigned start, unsigned count);
+
+// After output up to pos (above 0): at the end of a half, writes it out; returns the position in
+// the ring.
+inline unsigned Advance(unsigned pos) {
+  if ((pos & (WindowSize - 1)) == 0) {
+    FlushWindow(pos - WindowSize, WindowSize);
+    pos &= WindowRing - 1;
+  }
+  return pos;
+}
+
 // The bit buffer of the block routines: as wide as a machine word, so that the fast loop can
 // hold a whole length and distance with their extra bits after one load on 64-bit machines.
 using BitWord = std::uintptr_t;
@@ -41,21 +65,19 @@ enum class CodesResult { EndOfBlock, Failed, Careful };
 
 constexpr unsigned FastInputMargin = 16;  // bytes that one round of the fast loop may load
 constexpr unsigned FastLiterals = 3;      // literals decoded after one load
-constexpr unsigned FastWindowLimit = WindowSize - MaxMatch - FastLiterals;
+constexpr unsigned CopyOverrun = 16;      // bytes that a match copy of the fast loop may write beyond it
+// Room that one round of the fast loop needs before the end of the half.
+constexpr unsigned FastWindowMargin = MaxMatch + FastLiterals + CopyOverrun;
 
-// Writes the first count bytes of the window through WriteOutput and feeds them into RunningCrc.
-void FlushWindow(unsigned count);
-
-// The match copy: from window position d (16-bit arithmetic, taken modulo 32 KB), length bytes
-// to pos, split at the end of the window for the source and for the target. A source that lies
-// wholly before the target is moved as one block; otherwise bytes go in increasing order, so an
-// overlapping copy repeats the bytes it has just written. Flushes when the window is full and
-// returns the new window position.
+// The match copy: from window position d (taken modulo the ring), length bytes to pos, split at
+// the end of the ring for the source and at the end of the half for the target. Bytes go in
+// increasing order, so an overlapping copy repeats the bytes it has just written. Writes out a
+// half that it fills and returns the new window position.
 unsigned CopyMatch(unsigned pos, unsigned d, unsigned length);
 
-// The fast loop. Entry assumptions: at least FastInputMargin bytes between s.In and s.End, the
-// window position at most FastWindowLimit, bits above s.Count zero. It decodes symbols while
-// both margins hold. On return the whole bytes it holds beyond its needs are handed back to the
+// The fast loop. Entry assumptions: at least FastInputMargin bytes between s.In and s.End, at
+// least FastWindowMargin bytes between the window position and the end of its half, bits above
+// s.Count zero. It decodes symbols while both margins hold. On return the whole bytes it holds beyond its needs are handed back to the
 // input, so s is again in the careful reader's form; Careful means that a margin no longer holds
 // and the careful loop goes on.
 CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,

@@ -11,10 +11,11 @@
 // ends the program. Past the end of the input the decoder reads one bits.
 //
 // The block routines work on a local copy of the bit buffer, bit count, input position and
-// window position and store it back when the block ends normally. While at least sixteen input
-// bytes remain in the buffer and a whole match fits in the window, a fast loop loads the input a
-// word at a time and decodes without further checks; the careful byte-wise reader handles the
-// ends of the buffer, the end of the input and the end of the window. Whole bytes the fast loop
+// window position and store it back when the block ends normally. The window is a ring of two
+// 32 KB halves (block_state.h), each written out when it is full. While at least sixteen input
+// bytes remain in the buffer and a whole match fits in the current half, a fast loop loads the
+// input a word at a time and decodes without further checks; the careful byte-wise reader
+// handles the ends of the buffer, the end of the input and the ends of the halves. Whole bytes the fast loop
 // holds beyond its needs are handed back to the input when it stops, so CompressedLeft always
 // counts exactly the bytes the decoder has taken.
 
@@ -149,9 +150,24 @@ const HuffEntry* DecodeSymbol(BlockState& s, const HuffEntry* root, unsigned wid
 
 }  // namespace
 
-void FlushWindow(unsigned count) {
-  WriteOutput(OutputHandle, Window, count, OutputName.c_str());
-  UpdateCrc(Window, static_cast<std::int32_t>(count), RunningCrc);
+void FlushWindow(unsigned start, unsigned count) {
+  WriteOutput(OutputHandle, Window + start, count, OutputName.c_str());
+  UpdateCrc(Window + start, static_cast<std::int32_t>(count), RunningCrc);
+}
+
+unsigned CopyMatch(unsigned pos, unsigned d, unsigned length) {
+  std::uint8_t* const w = Window;
+  while (length != 0) {
+    d &= WindowRing - 1;
+    unsigned piece = HalfEnd(pos) - pos;
+    if (piece > WindowRing - d) piece = WindowRing - d;
+    if (piece > length) piece = length;
+    length -= piece;
+    for (unsigned i = 0; i < piece; ++i) w[pos + i] = w[d + i];
+    d += piece;
+    pos = Advance(pos + piece);
+  }
+  return pos;
 }
 
 namespace {
@@ -161,7 +177,7 @@ bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int
   if (lroot == nullptr) return false;
   BlockState s = LoadState();
   for (;;) {
-    if (s.End - s.In >= static_cast<std::ptrdiff_t>(FastInputMargin) && s.Pos <= FastWindowLimit) {
+    if (s.End - s.In >= static_cast<std::ptrdiff_t>(FastInputMargin) && HalfEnd(s.Pos) - s.Pos >= FastWindowMargin) {
       const CodesResult r = DecodeFast(s, lroot, static_cast<unsigned>(lbits), droot, static_cast<unsigned>(dbits));
       if (r == CodesResult::Failed) return false;
       if (r == CodesResult::EndOfBlock) break;
@@ -170,11 +186,8 @@ bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int
     const HuffEntry* e = DecodeSymbol(s, lroot, static_cast<unsigned>(lbits));
     if (e == nullptr) return false;
     if (e->Extra == HuffLiteral) {
-      Window[s.Pos++] = static_cast<std::uint8_t>(e->Value);
-      if (s.Pos == WindowSize) {
-        FlushWindow(s.Pos);
-        s.Pos = 0;
-      }
+      Window[s.Pos] = static_cast<std::uint8_t>(e->Value);
+      s.Pos = Advance(s.Pos + 1);
       continue;
     }
     if (e->Extra == HuffEndOfBlock) break;
@@ -185,7 +198,7 @@ bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int
     e = DecodeSymbol(s, droot, static_cast<unsigned>(dbits));
     if (e == nullptr) return false;
     NeedBits(s, e->Extra);
-    const unsigned d = (s.Pos - e->Value - static_cast<unsigned>(LowBits(s.Bits, e->Extra))) & 0xFFFF;
+    const unsigned d = (s.Pos - e->Value - static_cast<unsigned>(LowBits(s.Bits, e->Extra))) & (WindowRing - 1);
     DumpBits(s, e->Extra);
     s.Pos = CopyMatch(s.Pos, d, length);
   }
@@ -208,7 +221,7 @@ bool InflateStored() {
     if (s.Count == 0) {
       // Straight from the input buffer, as far as it, the block and the window allow.
       std::ptrdiff_t available = s.End - s.In;
-      piece = WindowSize - s.Pos;
+      piece = HalfEnd(s.Pos) - s.Pos;
       if (piece > length) piece = length;
       if (static_cast<std::ptrdiff_t>(piece) > available) piece = static_cast<unsigned>(available);
       std::memcpy(Window + s.Pos, s.In, piece);
@@ -222,10 +235,7 @@ bool InflateStored() {
       DumpBits(s, 8);
       --length;
     }
-    if (s.Pos == WindowSize) {
-      FlushWindow(s.Pos);
-      s.Pos = 0;
-    }
+    s.Pos = Advance(s.Pos);
   }
   StoreState(s);
   return true;
@@ -381,7 +391,7 @@ void Inflate(const std::uint8_t* source, std::int32_t sourceSize) {
   BitBuffer = 0;
   SourceIsMemory = source != nullptr && sourceSize > 0;
   const StreamBuffers buffers;
-  Window = static_cast<std::uint8_t*>(AllocateBlock(WindowSize));
+  Window = static_cast<std::uint8_t*>(AllocateBlock(WindowRing));
   if (SourceIsMemory) {
     InBuffer = const_cast<std::uint8_t*>(source);
     InSize = static_cast<std::uint32_t>(sourceSize);
@@ -394,5 +404,6 @@ void Inflate(const std::uint8_t* source, std::int32_t sourceSize) {
   bool last = false;
   bool ok = true;
   while (ok && !last) ok = InflateBlock(&last);
-  if (ok && WindowPos > 0) FlushWindow(WindowPos);
+  const unsigned start = WindowPos & ~(WindowSize - 1);
+  if (ok && WindowPos > start) FlushWindow(start, WindowPos - start);
 }

@@ -1,5 +1,5 @@
-// The decoder's fast loop and its match copies (see block_state.h), in a file of their own so that
-// a build may compile them for speed apart from the rest of the decoder.
+// The decoder's fast loop and its match copy (see block_state.h), in a file of its own so that a
+// build may compile it for speed apart from the rest of the decoder.
 
 #include <cstring>
 
@@ -11,69 +11,40 @@ namespace {
 const std::uint16_t BitMask[17] = {0,     1,     3,     7,     15,    31,    63,    127,  255,
                                    511,   1023,  2047,  4095,  8191,  16383, 32767, 65535};
 
-// Copies exactly n bytes; safe when the ranges overlap with the source ahead of the target.
-inline void MoveBytes(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
-  if (n >= 16) {
-    std::memmove(to, from, n);
-  } else if (n >= 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
-  } else if (n >= 4) {
-    std::uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
-  } else {
-    for (unsigned i = 0; i < n; ++i) to[i] = from[i];
-  }
+constexpr unsigned WordBytes = sizeof(BitWord);
+
+inline BitWord PeekWord(const std::uint8_t* p) {
+  BitWord v;
+  std::memcpy(&v, p, WordBytes);
+  return v;
 }
 
-}  // namespace
+inline void PokeWord(std::uint8_t* p, BitWord v) { std::memcpy(p, &v, WordBytes); }
 
-unsigned CopyMatch(unsigned pos, unsigned d, unsigned length) {
-  std::uint8_t* const w = Window;
-  while (length != 0) {
-    d &= WindowSize - 1;
-    unsigned piece = WindowSize - (d > pos ? d : pos);
-    if (piece > length) piece = length;
-    length -= piece;
-    const int gap = static_cast<int>(pos) - static_cast<int>(d);
-    if (gap >= static_cast<int>(piece) || gap < 0) {
-      MoveBytes(w + pos, w + d, piece);  // apart, or the source ahead: increasing order holds
-    } else if (gap == 1) {
-      std::memset(w + pos, w[d], piece);
-    } else if (gap >= 8) {
-      unsigned i = 0;
-      for (; i + 8 <= piece; i += 8) std::memcpy(w + pos + i, w + d + i, 8);
-      for (; i < piece; ++i) w[pos + i] = w[d + i];
-    } else {
-      for (unsigned i = 0; i < piece; ++i) w[pos + i] = w[d + i];
-    }
-    pos += piece;
-    d += piece;
-    if (pos == WindowSize) {
-      FlushWindow(pos);
-      pos = 0;
-    }
-  }
-  return pos;
-}
-
-namespace {
-
-// Copies n bytes between ranges that do not overlap, in chunks and without touching a byte
-// outside the target: the window ahead of the target still holds history.
-inline void CopyApart(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
-  if (n >= 16) {
-    unsigned i = 0;
-    for (; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
+// The copy of a match whose source and target lie within the ring: length bytes from `from` to
+// `out`, distance bytes back in the output. Two words at a time, in increasing order, writing up
+// to 2 * WordBytes - 1 bytes beyond the match (less than CopyOverrun): when the distance is at
+// least a word, every word read was written before. A distance of 1 repeats one byte; the other
+// short distances go byte by byte.
+inline void CopyWords(std::uint8_t* out, const std::uint8_t* from, unsigned distance, unsigned length) {
+  std::uint8_t* const end = out + length;
+  if (distance >= WordBytes) {
+    do {
+      PokeWord(out, PeekWord(from));
+      PokeWord(out + WordBytes, PeekWord(from + WordBytes));
+      out += 2 * WordBytes;
+      from += 2 * WordBytes;
+    } while (out < end);
+  } else if (distance == 1) {
+    const BitWord repeated = BitWord(*from) * (~BitWord(0) / 0xFF);
+    do {
+      PokeWord(out, repeated);
+      PokeWord(out + WordBytes, repeated);
+      out += 2 * WordBytes;
+    } while (out < end);
   } else {
-    MoveBytes(to, from, n);
+    do *out++ = *from++;
+    while (out < end);
   }
 }
 
@@ -95,7 +66,7 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
   const std::uint8_t* const inLimit = s.End - FastInputMargin;
   std::uint8_t* const w = Window;
   std::uint8_t* out = w + s.Pos;
-  std::uint8_t* const outLimit = w + FastWindowLimit;
+  std::uint8_t* const outLimit = w + HalfEnd(s.Pos) - FastWindowMargin;
   const BitWord lmask = LowBits(~BitWord(0), lbits);
   const BitWord dmask = LowBits(~BitWord(0), dbits);
   CodesResult result = CodesResult::Careful;
@@ -162,27 +133,18 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     }
     consume(e->Bits);
     if constexpr (WordBits < 64) refill();
-    const unsigned pos = static_cast<unsigned>(out - w);
-    const unsigned d = (pos - e->Value - static_cast<unsigned>(bits & BitMask[e->Extra])) & (WindowSize - 1);
+    const unsigned distance = e->Value + static_cast<unsigned>(bits & BitMask[e->Extra]);
     consume(e->Extra);
-
-    if (d + length > WindowSize) {  // the source runs over the end of the window
-      out = w + CopyMatch(pos, d, length);
-      continue;
+    const unsigned pos = static_cast<unsigned>(out - w);
+    unsigned from = pos - distance;
+    if (distance > pos) {  // the source lies at the ring's other end
+      from += WindowRing;
+      if (from + length + CopyOverrun > WindowRing) {  // and runs over it
+        out = w + CopyMatch(pos, from, length);
+        continue;
+      }
     }
-    const std::uint8_t* from = w + d;
-    const int gap = static_cast<int>(pos) - static_cast<int>(d);
-    if (gap >= static_cast<int>(length) || -gap >= static_cast<int>(length)) {
-      CopyApart(out, from, length);
-    } else if (gap == 1) {
-      std::memset(out, *from, length);
-    } else if (gap >= 8) {  // overlapping: each chunk reads bytes already written
-      unsigned i = 0;
-      for (; i + 8 < length; i += 8) std::memcpy(out + i, from + i, 8);
-      std::memcpy(out + length - 8, from + length - 8, 8);
-    } else {
-      for (unsigned i = 0; i < length; ++i) out[i] = from[i];
-    }
+    CopyWords(out, w + from, distance, length);
     out += length;
   }
   goto done;
