@@ -63,6 +63,7 @@ constexpr unsigned MaxCodeBits = 15;
 
 enum class CodesResult { EndOfBlock, Failed, Careful };
 
+constexpr unsigned FastRootBits = 9;      // the widest literal/length root table of the fast loop
 constexpr unsigned FastInputMargin = 16;  // bytes that one round of the fast loop may load
 constexpr unsigned FastLiterals = 3;      // literals decoded after one load
 constexpr unsigned CopyOverrun = 16;      // bytes that a match copy of the fast loop may write beyond it
@@ -77,7 +78,8 @@ unsigned CopyMatch(unsigned pos, unsigned d, unsigned length);
 
 // The fast loop. Entry assumptions: at least FastInputMargin bytes between s.In and s.End, at
 // least FastWindowMargin bytes between the window position and the end of its half, bits above
-// s.Count zero. It decodes symbols while both margins hold. On return the whole bytes it holds beyond its needs are handed back to the
+// s.Count zero, a literal/length root table at most FastRootBits wide. It decodes symbols while
+// both margins hold. On return the whole bytes it holds beyond its needs are handed back to the
 // input, so s is again in the careful reader's form; Careful means that a margin no longer holds
 // and the careful loop goes on.
 CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,

@@ -57,6 +57,8 @@ constexpr int FixedDistanceWidth = 5;
 constexpr int DynamicLiteralWidth = 9;
 constexpr int DynamicDistanceWidth = 6;
 constexpr int CodeLengthWidth = 7;
+static_assert(DynamicLiteralWidth <= static_cast<int>(FastRootBits) &&
+              FixedLiteralWidth <= static_cast<int>(FastRootBits));
 
 HuffEntry* FixedLiteralRoot;
 HuffEntry* FixedLiteralChain;

@@ -11,6 +11,8 @@ namespace {
 const std::uint16_t BitMask[17] = {0,     1,     3,     7,     15,    31,    63,    127,  255,
                                    511,   1023,  2047,  4095,  8191,  16383, 32767, 65535};
 
+const HuffEntry NoDistanceCode = {HuffInvalid, 0, 0, nullptr};
+
 constexpr unsigned WordBytes = sizeof(BitWord);
 
 inline BitWord PeekWord(const std::uint8_t* p) {
@@ -51,13 +53,15 @@ inline void CopyWords(std::uint8_t* out, const std::uint8_t* from, unsigned dist
 }  // namespace
 
 // Each refill loads one word at the input position and claims the whole bytes that fit above
-// the bits held, leaving at least WordBits - 8 bits; the bits above the count are the stream's
-// next bits as well. A round refills at the top and again before a code that the bits held
-// might not cover: with a 64-bit word once more at most (before a length or distance code, each
-// part after it fits), with a 32-bit word at most three times more (before a code after two
-// literals, after the length code, before the distance's extra bits). No refill claims more than
-// it loads, and a round consumes at most 15 + 15 + 5 + 15 + 13 bits, so neither the loads nor the
-// bytes taken reach beyond FastInputMargin from the round's start.
+// the bits held, leaving at least WordBits - 8 bits (24 or 56); the bits above the count are the
+// stream's next bits as well. A round refills at the top and again before a code that the bits
+// held might not cover: with a 64-bit word once more at most (after up to three literals: a
+// length code, its extra bits, a distance code and its extra bits take at most 48 bits); with a
+// 32-bit word after a literal that is not followed by another (two literals of the root table,
+// at most 9 bits each, fit; a length code and its extra bits take at most 20 bits), after the
+// length, and before the distance's extra bits when the bits left do not hold them. No refill
+// claims more than it loads, and a round consumes at most 9 + 15 + 5 + 15 + 13 bits, so neither
+// the loads nor the bytes taken reach beyond FastInputMargin from the round's start.
 CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,
                        unsigned dbits) {
   BitWord bits = s.Bits;
@@ -68,7 +72,11 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
   std::uint8_t* out = w + s.Pos;
   std::uint8_t* const outLimit = w + HalfEnd(s.Pos) - FastWindowMargin;
   const BitWord lmask = LowBits(~BitWord(0), lbits);
-  const BitWord dmask = LowBits(~BitWord(0), dbits);
+  BitWord dmask = LowBits(~BitWord(0), dbits);
+  if (droot == nullptr) {  // a block without distance codes: a length fails as an invalid code
+    droot = &NoDistanceCode;
+    dmask = 0;
+  }
   CodesResult result = CodesResult::Careful;
   const HuffEntry* e;
 
@@ -87,12 +95,10 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     e = lroot + (bits & lmask);
     if (e->Extra == HuffLiteral) {
       // Up to three literals from one 64-bit load (at least 56 bits, and a code takes at most
-      // 15); two from a 32-bit load when the first left room for a whole code.
+      // 15), two from a 32-bit load (at least 24 bits, and a literal of the root table takes at
+      // most 9).
       consume(e->Bits);
       *out++ = static_cast<std::uint8_t>(e->Value);
-      if constexpr (WordBits < 64) {
-        if (count < MaxCodeBits) continue;
-      }
       e = lroot + (bits & lmask);
       if (e->Extra == HuffLiteral) {
         consume(e->Bits);
@@ -121,10 +127,9 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
       result = CodesResult::EndOfBlock;
       break;
     }
-    if (droot == nullptr) goto failed;
-    if constexpr (WordBits < 64) refill();  // the length's extra bits and the distance code fit
     const unsigned length = e->Value + static_cast<unsigned>(bits & BitMask[e->Extra]);
     consume(e->Extra);
+    if constexpr (WordBits < 64) refill();
     e = droot + (bits & dmask);
     while (e->Extra > HuffLiteral) {
       if (e->Extra == HuffInvalid) goto failed;
@@ -132,7 +137,9 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
       e = e->Next + (bits & BitMask[e->Extra - 16u]);
     }
     consume(e->Bits);
-    if constexpr (WordBits < 64) refill();
+    if constexpr (WordBits < 64) {
+      if (count < e->Extra) refill();
+    }
     const unsigned distance = e->Value + static_cast<unsigned>(bits & BitMask[e->Extra]);
     consume(e->Extra);
     const unsigned pos = static_cast<unsigned>(out - w);
