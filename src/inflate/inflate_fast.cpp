@@ -24,26 +24,26 @@ inline BitWord PeekWord(const std::uint8_t* p) {
 inline void PokeWord(std::uint8_t* p, BitWord v) { std::memcpy(p, &v, WordBytes); }
 
 // The copy of a match whose source and target lie within the ring: length bytes from `from` to
-// `out`, distance bytes back in the output. Two words at a time, in increasing order, writing up
-// to 2 * WordBytes - 1 bytes beyond the match (less than CopyOverrun): when the distance is at
-// least a word, every word read was written before. A distance of 1 repeats one byte; the other
-// short distances go byte by byte.
+// `out`, distance bytes back in the output. In chunks of 16 bytes, word by word in increasing
+// order, the first chunk whatever the length (most matches are short), so writing up to 15 bytes
+// beyond the match (less than CopyOverrun): when the distance is at least a word, every word read
+// was written before. A distance of 1 repeats one byte; the other short distances go byte by byte.
+constexpr unsigned CopyChunk = 16;
+
+inline void CopyChunkOfWords(std::uint8_t* out, const std::uint8_t* from) {
+  for (unsigned i = 0; i < CopyChunk; i += WordBytes) PokeWord(out + i, PeekWord(from + i));
+}
+
 inline void CopyWords(std::uint8_t* out, const std::uint8_t* from, unsigned distance, unsigned length) {
   std::uint8_t* const end = out + length;
   if (distance >= WordBytes) {
-    do {
-      PokeWord(out, PeekWord(from));
-      PokeWord(out + WordBytes, PeekWord(from + WordBytes));
-      out += 2 * WordBytes;
-      from += 2 * WordBytes;
-    } while (out < end);
+    CopyChunkOfWords(out, from);
+    while ((out += CopyChunk) < end) CopyChunkOfWords(out, from += CopyChunk);
   } else if (distance == 1) {
     const BitWord repeated = BitWord(*from) * (~BitWord(0) / 0xFF);
     do {
-      PokeWord(out, repeated);
-      PokeWord(out + WordBytes, repeated);
-      out += 2 * WordBytes;
-    } while (out < end);
+      for (unsigned i = 0; i < CopyChunk; i += WordBytes) PokeWord(out + i, repeated);
+    } while ((out += CopyChunk) < end);
   } else {
     do *out++ = *from++;
     while (out < end);
@@ -113,20 +113,24 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
       }
       refill();
     }
-    while (e->Extra > HuffLiteral) {  // a link into a sub-table, or an invalid code
-      if (e->Extra == HuffInvalid) goto failed;
-      consume(e->Bits);
-      e = e->Next + (bits & BitMask[e->Extra - 16u]);
+    if (e->Extra >= HuffEndOfBlock) {  // not a length of the root table
+      while (e->Extra > HuffLiteral) {  // a link into a sub-table, or an invalid code
+        if (e->Extra == HuffInvalid) goto failed;
+        consume(e->Bits);
+        e = e->Next + (bits & BitMask[e->Extra - 16u]);
+      }
+      if (e->Extra == HuffLiteral) {
+        consume(e->Bits);
+        *out++ = static_cast<std::uint8_t>(e->Value);
+        continue;
+      }
+      if (e->Extra == HuffEndOfBlock) {
+        consume(e->Bits);
+        result = CodesResult::EndOfBlock;
+        break;
+      }
     }
     consume(e->Bits);
-    if (e->Extra == HuffLiteral) {
-      *out++ = static_cast<std::uint8_t>(e->Value);
-      continue;
-    }
-    if (e->Extra == HuffEndOfBlock) {
-      result = CodesResult::EndOfBlock;
-      break;
-    }
     const unsigned length = e->Value + static_cast<unsigned>(bits & BitMask[e->Extra]);
     consume(e->Extra);
     if constexpr (WordBits < 64) refill();
