@@ -92,21 +92,23 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
 
   while (in <= inLimit && out <= outLimit) {
     refill();
+    // Every entry's bits are consumed before its kind is looked at: a literal, a length, the end
+    // of block and a link alike take them, and an invalid code fails anyway.
     e = lroot + (bits & lmask);
+    consume(e->Bits);
     if (e->Extra == HuffLiteral) {
       // Up to three literals from one 64-bit load (at least 56 bits, and a code takes at most
       // 15), two from a 32-bit load (at least 24 bits, and a literal of the root table takes at
       // most 9).
-      consume(e->Bits);
       *out++ = static_cast<std::uint8_t>(e->Value);
       e = lroot + (bits & lmask);
+      consume(e->Bits);
       if (e->Extra == HuffLiteral) {
-        consume(e->Bits);
         *out++ = static_cast<std::uint8_t>(e->Value);
         if constexpr (WordBits < 64) continue;
         e = lroot + (bits & lmask);
+        consume(e->Bits);
         if (e->Extra == HuffLiteral) {
-          consume(e->Bits);
           *out++ = static_cast<std::uint8_t>(e->Value);
           continue;
         }
@@ -116,31 +118,28 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     if (e->Extra >= HuffEndOfBlock) {  // not a length of the root table
       while (e->Extra > HuffLiteral) {  // a link into a sub-table, or an invalid code
         if (e->Extra == HuffInvalid) goto failed;
-        consume(e->Bits);
         e = e->Next + (bits & BitMask[e->Extra - 16u]);
+        consume(e->Bits);
       }
       if (e->Extra == HuffLiteral) {
-        consume(e->Bits);
         *out++ = static_cast<std::uint8_t>(e->Value);
         continue;
       }
       if (e->Extra == HuffEndOfBlock) {
-        consume(e->Bits);
         result = CodesResult::EndOfBlock;
         break;
       }
     }
-    consume(e->Bits);
     const unsigned length = e->Value + static_cast<unsigned>(bits & BitMask[e->Extra]);
     consume(e->Extra);
     if constexpr (WordBits < 64) refill();
     e = droot + (bits & dmask);
+    consume(e->Bits);
     while (e->Extra > HuffLiteral) {
       if (e->Extra == HuffInvalid) goto failed;
-      consume(e->Bits);
       e = e->Next + (bits & BitMask[e->Extra - 16u]);
+      consume(e->Bits);
     }
-    consume(e->Bits);
     if constexpr (WordBits < 64) {
       if (count < e->Extra) refill();
     }
