@@ -118,8 +118,10 @@ target_link_options(fwsfx_core_stub INTERFACE -flto=auto ${FWSFX_STUB_FRAME_OPTI
 # Made by gcc-ar, whose index lists the symbols of the link-time code.
 set_target_properties(fwsfx_core_stub PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
-# The decoder's fast loop and the CRC-32 are compiled like the rest: at -O2 they would take
-# 1,536 bytes more (512 for the fast loop alone), beyond the stub's limit.
+# The decoder's fast loop is compiled for speed: it is where the stub spends its time on
+# compressed entries, and -O2 makes it about 1.5 times as fast there for about 500 bytes.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/inflate/inflate_fast.cpp PROPERTIES
+  COMPILE_OPTIONS "-O2")
 
 # The memory routines must not be turned back into calls of themselves, and stay ordinary code:
 # calls of memcpy and memset that the compiler makes up late in link-time optimisation must find
@@ -179,4 +181,3 @@ add_subdirectory(tests/e2e/driver)
 add_subdirectory(bench/wine_floor)
 # The decoder and the CRC-32 as the stub compiles them, timed under Wine (scripts/bench).
 add_subdirectory(bench)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/inflate/inflate_fast.cpp PROPERTIES COMPILE_OPTIONS "-O2")

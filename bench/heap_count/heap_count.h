@@ -11,7 +11,8 @@ void CountFreed(void* block);
 //   peak            the most bytes in use at one time
 //   peak-entries    of that peak, the entry records (Entries, grown 64 records at a time; while
 //                   it grows, the old and the new array)
-//   peak-buffers    of that peak, the fixed 32,768-byte buffers (decoder window and input, copy)
+//   peak-buffers    of that peak, the fixed buffers: the decoder's window (65,536 bytes), its
+//                   input and the stored copy's buffer (32,768 bytes each)
 //   peak-rest       the most bytes in use at one time besides the entry records and those buffers
 //   entries         the most entries listed; entry-record the bytes of one record
 //   blocks          the blocks taken in all; in-use the bytes still in use at the end

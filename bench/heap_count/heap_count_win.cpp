@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t FixedBufferSize = 32768;
+constexpr std::size_t FixedBufferSize = 32768;  // and twice that, the decoder's window
 constexpr std::int32_t EntryGrowth = 64;
 constexpr int MaxMarked = 64;
 
@@ -31,7 +31,7 @@ std::int32_t MostEntries = 0;
 
 // A block the entry list takes to grow into: it is taken when the records fill their array.
 Kind KindOf(std::size_t size) {
-  if (size == FixedBufferSize) return Kind::Buffer;
+  if (size == FixedBufferSize || size == 2 * FixedBufferSize) return Kind::Buffer;
   if (EntryCount % EntryGrowth == 0 &&
       size == static_cast<std::size_t>(EntryCount + EntryGrowth) * sizeof(ArchiveEntry))
     return Kind::Entries;

@@ -1,7 +1,7 @@
 """Heap use of a whole run, counted by the heap-counting build of the stub on a small archive:
-beside the entry records and the fixed 32 KB buffers the stub keeps well under 1 MB, takes no
-more than three such buffers at a time, and gives back what each entry took (scripts/measure-
-memory measures the large workloads)."""
+beside the entry records and the fixed buffers the stub keeps well under 1 MB, takes no more
+than 96 KB of such buffers at a time (the decoder's window and input), and gives back what each
+entry took (scripts/measure-memory measures the large workloads)."""
 
 import io
 import random

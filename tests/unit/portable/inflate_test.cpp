@@ -113,9 +113,11 @@ TEST_F(InflateTest, DistanceOneLength258RepeatsThePreviousByte) {
   EXPECT_EQ(run.Output, Bytes(259, 'q'));
 }
 
-// A match placed by a stored block of `prefix` bytes before it. The window is 32 KB and also the
-// output buffer, so sources and targets that run over its end must wrap. With `padding` a stored
-// block follows, so that the match is decoded while the fast loop's input margin holds.
+// A match placed by a stored block of `prefix` bytes before it. The window is a ring of two
+// 32 KB halves and also the output buffer, each half written out when it is full: targets split
+// at the end of a half, and sources and targets that run over the ring's end must wrap. With
+// `padding` a stored block follows, so that the match is decoded while the fast loop's input
+// margin holds.
 struct WrapCase {
   std::size_t Prefix;
   unsigned Distance;
@@ -124,15 +126,20 @@ struct WrapCase {
 };
 
 const WrapCase WrapCases[] = {
-    {32778, 20, 15, "the source crosses the window's end, the target does not"},
-    {32769, 3, 10, "an overlapping source crosses the end"},
-    {32758, 100, 30, "the target crosses the end, the source does not"},
-    {32758, 5, 258, "target and overlapping source cross the end"},
-    {32768, 32768, 258, "the longest distance from the window's start"},
-    {65536 + 3, 32768, 200, "the longest distance, source wholly across the end"},
-    {40000, 32768, 258, "the longest distance in the middle of the window"},
-    {32000, 1, 258, "a run to the window's end"},
-    {32510, 258, 258, "a match ending exactly at the window's end"},
+    {65546, 20, 15, "the source crosses the ring's end, the target does not"},
+    {65537, 3, 10, "an overlapping source crosses the ring's end"},
+    {65526, 100, 30, "the target crosses the ring's end, the source does not"},
+    {65526, 5, 258, "target and overlapping source cross the ring's end"},
+    {32758, 100, 30, "the target crosses the end of the first half"},
+    {32758, 5, 258, "an overlapping match crosses the end of the first half"},
+    {32768, 32768, 258, "the longest distance from the second half's start"},
+    {65536, 32768, 258, "the longest distance from the ring's start"},
+    {98304 + 3, 32768, 200, "the longest distance, source wholly across the ring's end"},
+    {40000, 32768, 258, "the longest distance in the middle of the ring"},
+    {100, 1, 258, "a run in the first half"},
+    {65200, 1, 258, "a run to the ring's end"},
+    {65278, 258, 258, "a match ending exactly at the ring's end"},
+    {32510, 258, 258, "a match ending exactly at the end of the first half"},
 };
 
 TEST_F(InflateTest, MatchesWrapAroundTheWindow) {
@@ -172,6 +179,35 @@ TEST_F(InflateTest, MatchesWrapAroundTheWindow) {
       EXPECT_EQ(run.Crc, ZlibCrc32(expected));
     }
   }
+}
+
+// The fast loop copies matches in whole chunks and so may write beyond a match's end. Every
+// short match here (distances of one byte up to two words, lengths up to 18) is followed by one
+// that reads the oldest 32 KB back, which starts just where such an overrun would have written
+// had it reached into the history; a few literals follow each pair.
+TEST_F(InflateTest, MatchCopiesLeaveTheWholeHistory) {
+  Bytes expected = MakeCorpus(Corpus::Binary, 40000, 5);
+  BitWriter w;
+  PutStoredBlock(w, false, expected);
+  PutBlockHeader(w, false, 1);
+  for (unsigned i = 0; i < 400; ++i) {
+    const unsigned distance = 1 + i % 17, length = 3 + i % 16;
+    PutMatch(w, FixedLiteralCode(), FixedDistanceCode(), length, distance);
+    CopyBack(expected, distance, length);
+    PutMatch(w, FixedLiteralCode(), FixedDistanceCode(), 3 + i % 5, 32768);
+    CopyBack(expected, 32768, 3 + i % 5);
+    for (unsigned k = 0; k < i % 3; ++k) {
+      FixedLiteralCode().Put(w, 'a' + k);
+      expected.push_back(static_cast<std::uint8_t>('a' + k));
+    }
+  }
+  FixedLiteralCode().Put(w, 256);
+  const Bytes tail(40, 't');
+  PutStoredBlock(w, true, tail);
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  const InflateRun run = InflateFromMemory(w.Data(), expected.size());
+  ASSERT_EQ(run.Output.size(), expected.size());
+  EXPECT_TRUE(run.Output == expected) << "output differs";
 }
 
 // A dynamic block whose literal/length code is 'x' (1 bit), end of block and length 3 (2 bits
