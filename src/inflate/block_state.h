@@ -67,8 +67,9 @@ constexpr unsigned FastRootBits = 9;      // the widest literal/length root tabl
 constexpr unsigned FastInputMargin = 16;  // bytes that one round of the fast loop may load
 constexpr unsigned FastLiterals = 3;      // literals decoded after one load
 constexpr unsigned CopyOverrun = 16;      // bytes that a match copy of the fast loop may write beyond it
-// Room that one round of the fast loop needs before the end of the half.
-constexpr unsigned FastWindowMargin = MaxMatch + FastLiterals + CopyOverrun;
+// Room before the end of the half that a round of the fast loop needs for its literals; a match
+// that does not fit goes through CopyMatch, and the loop ends there.
+constexpr unsigned FastWindowMargin = FastLiterals + CopyOverrun;
 
 // The match copy: from window position d (taken modulo the ring), length bytes to pos, split at
 // the end of the ring for the source and at the end of the half for the target. Bytes go in

@@ -13,8 +13,8 @@
 // The block routines work on a local copy of the bit buffer, bit count, input position and
 // window position and store it back when the block ends normally. The window is a ring of two
 // 32 KB halves (block_state.h), each written out when it is full. While at least sixteen input
-// bytes remain in the buffer and a whole match fits in the current half, a fast loop loads the
-// input a word at a time and decodes without further checks; the careful byte-wise reader
+// bytes remain in the buffer and the current half has room for a few more bytes, a fast loop
+// loads the input a word at a time and decodes with few checks; the careful byte-wise reader
 // handles the ends of the buffer, the end of the input and the ends of the halves. Whole bytes the fast loop
 // holds beyond its needs are handed back to the input when it stops, so CompressedLeft always
 // counts exactly the bytes the decoder has taken.
