@@ -65,7 +65,9 @@ enum class CodesResult { EndOfBlock, Failed, Careful };
 
 constexpr unsigned FastRootBits = 9;      // the widest literal/length root table of the fast loop
 constexpr unsigned FastInputMargin = 16;  // bytes that one round of the fast loop may load
-constexpr unsigned FastLiterals = 3;      // literals decoded after one load
+// The literals decoded after one load, each taking at most FastRootBits: 2 with a 32-bit word,
+// 6 with a 64-bit one.
+constexpr unsigned FastLiterals = (WordBits - 8) / FastRootBits;
 constexpr unsigned CopyOverrun = 16;      // bytes that a match copy of the fast loop may write beyond it
 // Room before the end of the half that a round of the fast loop needs for its literals; a match
 // that does not fit goes through CopyMatch, and the loop ends there.

@@ -54,14 +54,14 @@ inline void CopyWords(std::uint8_t* out, const std::uint8_t* from, unsigned dist
 
 // Each refill loads one word at the input position and claims the whole bytes that fit above
 // the bits held, leaving at least WordBits - 8 bits (24 or 56); the bits above the count are the
-// stream's next bits as well. A round refills at the top and again before a code that the bits
-// held might not cover: with a 64-bit word once more at most (after up to three literals: a
-// length code, its extra bits, a distance code and its extra bits take at most 48 bits); with a
-// 32-bit word after a literal that is not followed by another (two literals of the root table,
-// at most 9 bits each, fit; a length code and its extra bits take at most 20 bits), after the
-// length, and before the distance's extra bits when the bits left do not hold them. No refill
-// claims more than it loads, and a round consumes at most 9 + 15 + 5 + 15 + 13 bits, so neither
-// the loads nor the bytes taken reach beyond FastInputMargin from the round's start.
+// stream's next bits as well. A round refills at the top, where FastLiterals root-table entries
+// of at most 9 bits fit, and after literals that a length or link follows; then with a 64-bit
+// word no more (the rest of a length code, its extra bits, a distance code and its extra bits
+// take at most 6 + 5 + 15 + 13 bits), with a 32-bit word again after the length (a length code
+// and its extra bits take at most 20 bits), and before the distance's extra bits when the bits
+// left do not hold them. No refill claims more than it loads, and a round consumes at most
+// 54 + 6 + 5 + 15 + 13 bits with a 64-bit word and 9 + 15 + 5 + 15 + 13 with a 32-bit one, so
+// neither the loads nor the bytes taken reach beyond FastInputMargin from the round's start.
 CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,
                        unsigned dbits) {
   BitWord bits = s.Bits;
@@ -98,22 +98,17 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     e = lroot + (bits & lmask);
     consume(e->Bits);
     if (e->Extra == HuffLiteral) {
-      // Up to three literals from one 64-bit load (at least 56 bits, and a code takes at most
-      // 15), two from a 32-bit load (at least 24 bits, and a literal of the root table takes at
-      // most 9).
+      // Up to FastLiterals literals of the root table from one load; the entry after the last
+      // one is looked at with the bits left.
       *out++ = static_cast<std::uint8_t>(e->Value);
-      e = lroot + (bits & lmask);
-      consume(e->Bits);
-      if (e->Extra == HuffLiteral) {
-        *out++ = static_cast<std::uint8_t>(e->Value);
-        if constexpr (WordBits < 64) continue;
+      unsigned literals = 1;
+      do {
         e = lroot + (bits & lmask);
         consume(e->Bits);
-        if (e->Extra == HuffLiteral) {
-          *out++ = static_cast<std::uint8_t>(e->Value);
-          continue;
-        }
-      }
+        if (e->Extra != HuffLiteral) break;
+        *out++ = static_cast<std::uint8_t>(e->Value);
+      } while (++literals < FastLiterals);
+      if (e->Extra == HuffLiteral) continue;
       refill();
     }
     if (e->Extra >= HuffEndOfBlock) {  // not a length of the root table
