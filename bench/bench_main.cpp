@@ -96,16 +96,12 @@ void BenchLibdeflate(benchmark::State& state, const Corpus& c) {
 }
 
 void BenchCrcOurs(benchmark::State& state, const Bytes& buffer) {
-  for (auto _ : state) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    UpdateCrc(buffer.data(), static_cast<std::int32_t>(buffer.size()), crc);
-    benchmark::DoNotOptimize(crc);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(OursCrcInPieces(buffer.data(), buffer.size()));
   Report(state, buffer.size());
 }
 
 void BenchCrcZlib(benchmark::State& state, const Bytes& buffer) {
-  for (auto _ : state) benchmark::DoNotOptimize(ZlibCrc(buffer.data(), buffer.size()));
+  for (auto _ : state) benchmark::DoNotOptimize(ZlibCrcInPieces(buffer.data(), buffer.size()));
   Report(state, buffer.size());
 }
 

@@ -35,3 +35,17 @@ std::size_t InflateZlib(const Corpus& c, std::uint8_t* out) {
 std::uint32_t ZlibCrc(const std::uint8_t* bytes, std::size_t n) {
   return static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(n)));
 }
+
+std::uint32_t OursCrcInPieces(const std::uint8_t* bytes, std::size_t n) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t at = 0; at < n; at += CrcPiece)
+    UpdateCrc(bytes + at, static_cast<std::int32_t>(n - at < CrcPiece ? n - at : CrcPiece), crc);
+  return crc ^ 0xFFFFFFFF;
+}
+
+std::uint32_t ZlibCrcInPieces(const std::uint8_t* bytes, std::size_t n) {
+  uLong crc = crc32(0, nullptr, 0);
+  for (std::size_t at = 0; at < n; at += CrcPiece)
+    crc = crc32(crc, bytes + at, static_cast<uInt>(n - at < CrcPiece ? n - at : CrcPiece));
+  return static_cast<std::uint32_t>(crc);
+}

@@ -17,3 +17,10 @@ std::size_t InflateZlib(const Corpus& c, std::uint8_t* out);
 
 // zlib's crc32 of the bytes, finished (as UpdateCrc from 0xFFFFFFFF, then inverted).
 std::uint32_t ZlibCrc(const std::uint8_t* bytes, std::size_t n);
+
+// The CRC-32 of the bytes, finished, as the stub computes it: UpdateCrc over pieces of at most
+// 32,768 bytes (the decoder's window halves and the stored copy's chunks); and zlib's crc32 over
+// the same pieces. The CRC benchmarks time these.
+constexpr std::size_t CrcPiece = 32768;
+std::uint32_t OursCrcInPieces(const std::uint8_t* bytes, std::size_t n);
+std::uint32_t ZlibCrcInPieces(const std::uint8_t* bytes, std::size_t n);

@@ -117,16 +117,11 @@ int main(int argc, char** argv) {
 
   if (only.empty() || only.find(",crc,") != std::string::npos) {
     const Bytes buffer = CrcSample();
-    std::uint32_t ours = 0xFFFFFFFF;
-    UpdateCrc(buffer.data(), static_cast<std::int32_t>(buffer.size()), ours);
-    if ((ours ^ 0xFFFFFFFF) != ZlibCrc(buffer.data(), buffer.size())) Fail("UpdateCrc disagrees with zlib");
+    if (OursCrcInPieces(buffer.data(), buffer.size()) != ZlibCrc(buffer.data(), buffer.size()))
+      Fail("UpdateCrc disagrees with zlib");
     volatile std::uint32_t sink = 0;
-    results.push_back(Time("crc/ours", buffer.size(), [&] {
-      std::uint32_t c = 0xFFFFFFFF;
-      UpdateCrc(buffer.data(), static_cast<std::int32_t>(buffer.size()), c);
-      sink = c;
-    }));
-    results.push_back(Time("crc/zlib", buffer.size(), [&] { sink = ZlibCrc(buffer.data(), buffer.size()); }));
+    results.push_back(Time("crc/ours", buffer.size(), [&] { sink = OursCrcInPieces(buffer.data(), buffer.size()); }));
+    results.push_back(Time("crc/zlib", buffer.size(), [&] { sink = ZlibCrcInPieces(buffer.data(), buffer.size()); }));
   }
 
   WriteResults(argv[2], results);
