@@ -12,7 +12,12 @@
 #include "strings/FWSFXStrings19.h"
 
 namespace {
-HWND ListOf(HWND dialog) { return GetDlgItem(dialog, IDC_FILE_LIST); }
+HWND KeptDialog;
+HWND KeptList;
+
+HWND ListOf(HWND dialog) {
+  return dialog == KeptDialog && KeptList != nullptr ? KeptList : GetDlgItem(dialog, IDC_FILE_LIST);
+}
 
 // The shell is asked for an icon by name and attributes only, so its answer depends on the
 // extension and the attribute alone: each pair is asked once and the answer kept for the run,
@@ -66,9 +71,22 @@ void AddListColumn(HWND dialog, int index, const std::string& text, int width, i
                reinterpret_cast<LPARAM>(&column));
 }
 
-void BeginListFill(HWND dialog) { SendMessageA(ListOf(dialog), WM_SETREDRAW, FALSE, 0); }
+void KeepFileList(HWND dialog) {
+  KeptList = GetDlgItem(dialog, IDC_FILE_LIST);
+  KeptDialog = dialog;
+}
 
-void EndListFill(HWND dialog) { SendMessageA(ListOf(dialog), WM_SETREDRAW, TRUE, 0); }
+void ForgetFileList() { KeptList = KeptDialog = nullptr; }
+
+void BeginListFill(HWND dialog) {
+  KeepFileList(dialog);
+  SendMessageA(ListOf(dialog), WM_SETREDRAW, FALSE, 0);
+}
+
+void EndListFill(HWND dialog) {
+  SendMessageA(ListOf(dialog), WM_SETREDRAW, TRUE, 0);
+  ForgetFileList();
+}
 
 void AddListItem(WindowHandle dialog, const std::string& name, const ArchiveEntry& record,
                  bool isFolder) {

@@ -10,7 +10,14 @@
 // Inserts a column into the list at index (its sub-item is the index).
 void AddListColumn(HWND dialog, int index, const std::string& text, int width, int format);
 
-// Around the filling of the list: the list does not redraw itself for each item added.
+// Between these the dialog's file list is found once, not for every item: asking the dialog for a
+// control is a round trip to the window server under Wine, and filling the list and extracting
+// the selected entries would ask for every item.
+void KeepFileList(HWND dialog);
+void ForgetFileList();
+
+// Around the filling of the list: the list does not redraw itself for each item added, and is
+// kept (KeepFileList) meanwhile.
 void BeginListFill(HWND dialog);
 void EndListFill(HWND dialog);
 

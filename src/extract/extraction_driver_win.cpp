@@ -45,6 +45,7 @@ Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
 }  // namespace
 
 bool ExtractSelectedEntries(HWND dialog) {
+  KeepFileList(dialog);
   const HWND list = GetDlgItem(dialog, IDC_FILE_LIST);
   const HWND progress = GetDlgItem(dialog, IDC_PROGRESS);
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
@@ -77,6 +78,7 @@ bool ExtractSelectedEntries(HWND dialog) {
     if (outcome == Outcome::Extracted) DeselectItem(dialog, i);
   }
 
+  ForgetFileList();
   const bool allDone = SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0;
   if (!allDone) ShowFirstSelected(list);
   return allDone;
