@@ -29,6 +29,13 @@ def children_ids(window):
     return {child["id"] for child in window["children"]}
 
 
+def is_prompt(window):
+    """A message box, a password prompt or an overwrite prompt: a window that waits for an answer."""
+    ids = children_ids(window)
+    return (MESSAGE_BOX_TEXT in ids or OVERWRITE_CHECK in ids
+            or (window["caption"].startswith(PASSWORD_CAPTION) and PASSWORD_EDIT in ids))
+
+
 def described(window):
     return window["hwnd"], window["caption"], [(c["id"], c["text"]) for c in window["children"]]
 
@@ -48,6 +55,10 @@ def follow(run, passwords=(), timeout_s=60):
             outcome.exit_code = answer["exited"]
             return outcome
         window = answer.get("window")
+        if window is not None and not is_prompt(window):
+            # The main dialog at work; now and then Wine puts a message box below it, out of
+            # sight of the topmost match.
+            window = next((w for w in session.command("dump", *pid).get("windows", []) if is_prompt(w)), None)
         if window is None or (described(window) == answered[0] and time.monotonic() < answered[1]):
             time.sleep(POLL_S)  # nothing yet, or the window just answered is still going
             continue
@@ -62,13 +73,12 @@ def follow(run, passwords=(), timeout_s=60):
                 run.click(1, *pid, "--hwnd", window["hwnd"])
             else:
                 run.click(2, *pid, "--hwnd", window["hwnd"])
-        elif OVERWRITE_CHECK in ids:
+        else:
             outcome.overwrite_prompts += 1
             run.click(2, *pid, "--hwnd", window["hwnd"])
-        else:  # the main dialog at work
-            time.sleep(POLL_S)
-            continue
         # Wine soon gives a new window the handle of one that has gone, so the window answered is
         # told by its contents as well, and for a short while only.
         answered = (described(window), time.monotonic() + GOING_S)
-    raise AssertionError(f"the stub did not end within {timeout_s} s; it showed {outcome.boxes}")
+    showing = [w["caption"] for w in session.command("dump", *pid).get("windows", [])]
+    raise AssertionError(f"the stub did not end within {timeout_s} s; it showed {outcome.boxes}, and shows "
+                         f"the windows {showing}")
