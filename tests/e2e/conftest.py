@@ -16,6 +16,7 @@ from sfx_files import pack, sample_zip
 ROOT = Path(__file__).resolve().parents[2]
 WINDOWS_BUILD = Path(os.environ.get("FWSFX_BUILD_WINDOWS", ROOT / "build" / "windows"))
 HOST_BUILD = Path(os.environ.get("FWSFX_BUILD_HOST", ROOT / "build" / "host"))
+WINE_PREFIX = Path(os.environ.get("FWSFX_WINEPREFIX", WINDOWS_BUILD / "wineprefix"))  # as scripts/wine-run
 WINE_RUN = ROOT / "scripts" / "wine-run"
 
 

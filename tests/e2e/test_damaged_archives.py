@@ -3,12 +3,11 @@ ends with 0 or 1 within its time, shows only documented messages and writes noth
 destination. A short run of scripts/damage-campaign (same cases for the same seed), and the
 damaged archives that once broke one of these rules (tests/data/damaged)."""
 
-import os
 from pathlib import Path
 
 import pytest
 
-from conftest import WINDOWS_BUILD
+from conftest import WINE_PREFIX
 from damage_inputs import real_archives, reference_contents, spanned_sets
 from damage_run import Messages, run_case, temporary_folder
 from zip_damage import ALL_KINDS, damaged_case
@@ -37,8 +36,7 @@ def messages():
 @pytest.fixture(scope="module")
 def watched(driver):
     """The prefix's drive C: and temporary folder, where nothing may be left either."""
-    prefix = Path(os.environ.get("FWSFX_WINEPREFIX", WINDOWS_BUILD / "wineprefix"))
-    return [prefix / "drive_c", temporary_folder(driver, prefix)]
+    return [WINE_PREFIX / "drive_c", temporary_folder(driver, WINE_PREFIX)]
 
 
 def faults_of(driver, stub_exe, data, case, root, messages, watched, contents=None, volumes=()):

@@ -2,15 +2,14 @@
 nothing is written outside the destination, every refused item keeps its selection and the run
 ends with the failure report; names that only look odd land inside."""
 
-from pathlib import Path
-
 import pytest
 
+from conftest import WINE_PREFIX
 from driver_session import box_text, windows_path
 from listing_run import FILE_LIST
 from zip_craft import Entry, crafted_zip, unicode_path
 
-WINE_DRIVE_C = Path(__file__).resolve().parents[2] / "build" / "windows" / "wineprefix" / "drive_c"
+WINE_DRIVE_C = WINE_PREFIX / "drive_c"
 REFUSED = ["..\\x", "../x", "..\\", "C:\\x", "C:x", "a\\..\\..\\x", ".. \\x", "...\\x", "x:stream",
            "CON", "nul.txt", "COM1.log"]
 INSIDE = {"ok.txt": "ok.txt", "\\x": "x", "\\\\server\\share\\x": "server/share/x"}
