@@ -28,13 +28,6 @@ constexpr int BraidLanes = 5;  // lane0 .. lane4 in UpdateCrc
 constexpr std::size_t BraidBlock = WordBytes * BraidLanes;
 std::uint32_t BraidTable[WordBytes][256];
 
-inline BraidWord LoadWord(const std::uint8_t* p) {
-  if constexpr (WordBytes == 8)
-    return static_cast<BraidWord>(LittleU64(p));
-  else
-    return static_cast<BraidWord>(LittleU32(p));
-}
-
 // Byte k of a word (little-endian order).
 inline unsigned ByteOf(BraidWord word, int k) { return static_cast<unsigned>(word >> (8 * k)) & 0xFF; }
 
@@ -150,22 +143,22 @@ void UpdateCrc(const void* buffer, std::int32_t count, std::uint32_t& crc) {
     std::size_t blocks = n / BraidBlock;
     n -= blocks * BraidBlock;
     for (; blocks > 1; --blocks, p += BraidBlock) {
-      const BraidWord w0 = LoadWord(p) ^ lane0;
-      const BraidWord w1 = LoadWord(p + WordBytes) ^ lane1;
-      const BraidWord w2 = LoadWord(p + 2 * WordBytes) ^ lane2;
-      const BraidWord w3 = LoadWord(p + 3 * WordBytes) ^ lane3;
-      const BraidWord w4 = LoadWord(p + 4 * WordBytes) ^ lane4;
+      const BraidWord w0 = LittleWord(p) ^ lane0;
+      const BraidWord w1 = LittleWord(p + WordBytes) ^ lane1;
+      const BraidWord w2 = LittleWord(p + 2 * WordBytes) ^ lane2;
+      const BraidWord w3 = LittleWord(p + 3 * WordBytes) ^ lane3;
+      const BraidWord w4 = LittleWord(p + 4 * WordBytes) ^ lane4;
       lane0 = BraidStep(w0);
       lane1 = BraidStep(w1);
       lane2 = BraidStep(w2);
       lane3 = BraidStep(w3);
       lane4 = BraidStep(w4);
     }
-    c = SliceStepWord(0, LoadWord(p) ^ lane0);
-    c = SliceStepWord(c, LoadWord(p + WordBytes) ^ lane1);
-    c = SliceStepWord(c, LoadWord(p + 2 * WordBytes) ^ lane2);
-    c = SliceStepWord(c, LoadWord(p + 3 * WordBytes) ^ lane3);
-    c = SliceStepWord(c, LoadWord(p + 4 * WordBytes) ^ lane4);
+    c = SliceStepWord(0, LittleWord(p) ^ lane0);
+    c = SliceStepWord(c, LittleWord(p + WordBytes) ^ lane1);
+    c = SliceStepWord(c, LittleWord(p + 2 * WordBytes) ^ lane2);
+    c = SliceStepWord(c, LittleWord(p + 3 * WordBytes) ^ lane3);
+    c = SliceStepWord(c, LittleWord(p + 4 * WordBytes) ^ lane4);
     p += BraidBlock;
   }
   while (n >= 16) {

@@ -42,13 +42,6 @@ constexpr unsigned WordBits = sizeof(BitWord) * 8;
 
 inline BitWord LowBits(BitWord value, unsigned n) { return value & ((BitWord(1) << n) - 1); }
 
-inline BitWord LoadWord(const std::uint8_t* p) {
-  if constexpr (sizeof(BitWord) == 8)
-    return static_cast<BitWord>(LittleU64(p));
-  else
-    return static_cast<BitWord>(LittleU32(p));
-}
-
 // Local copy of the decoder state for one block routine.
 struct BlockState {
   BitWord Bits;           // bits above Count are zero, except inside the fast loop

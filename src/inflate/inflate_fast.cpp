@@ -82,7 +82,7 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
   const HuffEntry* e;
 
   auto refill = [&] {
-    bits |= LoadWord(in) << count;
+    bits |= LittleWord(in) << count;
     in += (WordBits - 1 - count) >> 3;
     count |= WordBits - 8;
   };

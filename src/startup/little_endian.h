@@ -26,3 +26,11 @@ inline std::uint64_t LittleU64(const std::uint8_t* p) {
 #endif
   return v;
 }
+
+// A machine word (std::uintptr_t: 4 bytes on the stub's target, 8 on 64-bit hosts).
+inline std::uintptr_t LittleWord(const std::uint8_t* p) {
+  if constexpr (sizeof(std::uintptr_t) == 8)
+    return static_cast<std::uintptr_t>(LittleU64(p));
+  else
+    return static_cast<std::uintptr_t>(LittleU32(p));
+}
