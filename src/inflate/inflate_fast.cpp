@@ -71,7 +71,7 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
   std::uint8_t* const w = Window;
   std::uint8_t* out = w + s.Pos;
   std::uint8_t* const outLimit = w + HalfEnd(s.Pos) - FastWindowMargin;
-  std::uint8_t* const matchLimit = w + HalfEnd(s.Pos) - CopyOverrun;
+  const unsigned matchLimit = HalfEnd(s.Pos) - CopyOverrun;  // a window position
   const BitWord lmask = LowBits(~BitWord(0), lbits);
   BitWord dmask = LowBits(~BitWord(0), dbits);
   if (droot == nullptr) {  // a block without distance codes: a length fails as an invalid code
@@ -143,7 +143,7 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     consume(e->Extra);
     const unsigned pos = static_cast<unsigned>(out - w);
     unsigned from = pos - distance;
-    if (out + length > matchLimit) {  // the match reaches the end of the half
+    if (pos + length > matchLimit) {  // the match reaches the end of the half
       out = w + CopyMatch(pos, from, length);
       break;
     }
