@@ -14,8 +14,5 @@ std::string NameProblem(const std::string& name);
 // Whether every character of the UTF-8 name is in the Western code page 1252.
 bool FitsWesternCodePage(const std::string& name);
 
-// Whether the text is well-formed UTF-8.
-bool IsUtf8(const std::string& text);
-
 // Whether the name has bytes above 0x7F (and so is stored with the UTF-8 flag).
 bool IsNonAscii(const std::string& name);

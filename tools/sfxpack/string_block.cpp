@@ -1,37 +1,19 @@
 #include "string_block.h"
 
 #include <utility>
+#include <vector>
 
 #include "failure.h"
 #include "strings/FWSFXStrings19.h"
+#include "utf8_text.h"
 
 namespace {
-// The number of UTF-16 units of valid UTF-8, or -1 for malformed input (overlong forms,
-// surrogates and values above U+10FFFF included).
+// The number of UTF-16 units of valid UTF-8, or -1 for malformed input.
 long Utf16Units(const std::string& text) {
+  std::vector<char32_t> points;
+  if (!DecodeUtf8(text, points)) return -1;
   long units = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    unsigned length;
-    std::uint32_t value;
-    if (lead < 0x80) { length = 1; value = lead; }
-    else if ((lead & 0xE0) == 0xC0) { length = 2; value = lead & 0x1F; }
-    else if ((lead & 0xF0) == 0xE0) { length = 3; value = lead & 0x0F; }
-    else if ((lead & 0xF8) == 0xF0) { length = 4; value = lead & 0x07; }
-    else return -1;
-    if (text.size() - i < length) return -1;
-    for (unsigned k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return -1;
-      value = value << 6 | (next & 0x3F);
-    }
-    static constexpr std::uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < Smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-      return -1;
-    }
-    units += value >= 0x10000 ? 2 : 1;
-    i += length;
-  }
+  for (const char32_t point : points) units += point >= 0x10000 ? 2 : 1;
   return units;
 }
 }  // namespace

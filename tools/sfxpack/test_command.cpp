@@ -36,6 +36,7 @@
 #include "startup/FWSFXVars19.h"
 #include "startup/shutdown.h"
 #include "text_escape.h"
+#include "utf8_text.h"
 
 namespace {
 constexpr std::size_t HeaderPrefix = 16 << 20;  // the stub image and its header block lie within
