@@ -71,17 +71,15 @@ void AddListColumn(HWND dialog, int index, const std::string& text, int width, i
                reinterpret_cast<LPARAM>(&column));
 }
 
-void KeepFileList(HWND dialog) {
+HWND KeepFileList(HWND dialog) {
   KeptList = GetDlgItem(dialog, IDC_FILE_LIST);
   KeptDialog = dialog;
+  return KeptList;
 }
 
 void ForgetFileList() { KeptList = KeptDialog = nullptr; }
 
-void BeginListFill(HWND dialog) {
-  KeepFileList(dialog);
-  SendMessageA(ListOf(dialog), WM_SETREDRAW, FALSE, 0);
-}
+void BeginListFill(HWND dialog) { SendMessageA(KeepFileList(dialog), WM_SETREDRAW, FALSE, 0); }
 
 void EndListFill(HWND dialog) {
   SendMessageA(ListOf(dialog), WM_SETREDRAW, TRUE, 0);

@@ -12,8 +12,8 @@ void AddListColumn(HWND dialog, int index, const std::string& text, int width, i
 
 // Between these the dialog's file list is found once, not for every item: asking the dialog for a
 // control is a round trip to the window server under Wine, and filling the list and extracting
-// the selected entries would ask for every item.
-void KeepFileList(HWND dialog);
+// the selected entries would ask for every item. KeepFileList returns the list.
+HWND KeepFileList(HWND dialog);
 void ForgetFileList();
 
 // Around the filling of the list: the list does not redraw itself for each item added, and is

@@ -45,8 +45,7 @@ Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
 }  // namespace
 
 bool ExtractSelectedEntries(HWND dialog) {
-  KeepFileList(dialog);
-  const HWND list = GetDlgItem(dialog, IDC_FILE_LIST);
+  const HWND list = KeepFileList(dialog);
   const HWND progress = GetDlgItem(dialog, IDC_PROGRESS);
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, count));

@@ -15,9 +15,9 @@
 // 32 KB halves (block_state.h), each written out when it is full. While at least sixteen input
 // bytes remain in the buffer and the current half has room for a few more bytes, a fast loop
 // loads the input a word at a time and decodes with few checks; the careful byte-wise reader
-// handles the ends of the buffer, the end of the input and the ends of the halves. Whole bytes the fast loop
-// holds beyond its needs are handed back to the input when it stops, so CompressedLeft always
-// counts exactly the bytes the decoder has taken.
+// handles the ends of the buffer, the end of the input and the ends of the halves. Whole bytes
+// the fast loop holds beyond its needs are handed back to the input when it stops, so
+// CompressedLeft always counts exactly the bytes the decoder has taken.
 
 #include "inflate/FWSFXInflate19.h"
 
