@@ -31,6 +31,7 @@ inline void PokeWord(std::uint8_t* p, BitWord v) { std::memcpy(p, &v, WordBytes)
 constexpr unsigned CopyChunk = 16;
 
 inline void CopyChunkOfWords(std::uint8_t* out, const std::uint8_t* from) {
+#pragma GCC unroll 4
   for (unsigned i = 0; i < CopyChunk; i += WordBytes) PokeWord(out + i, PeekWord(from + i));
 }
 
