@@ -143,17 +143,16 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     const unsigned distance = e->Value + static_cast<unsigned>(bits & BitMask[e->Extra]);
     consume(e->Extra);
     const unsigned pos = static_cast<unsigned>(out - w);
-    unsigned from = pos - distance;
+    const unsigned from = (pos - distance) & (WindowRing - 1);
     if (pos + length > matchLimit) {  // the match reaches the end of the half
       out = w + CopyMatch(pos, from, length);
       break;
     }
-    if (distance > pos) {  // the source lies at the ring's other end
-      from += WindowRing;
-      if (from + length + CopyOverrun > WindowRing) {  // and runs over it
-        out = w + CopyMatch(pos, from, length);
-        continue;
-      }
+    // A source that lies before the position ends before the end of the half; one that lies at
+    // the ring's other end may run over its end.
+    if (from + length + CopyOverrun > WindowRing) {
+      out = w + CopyMatch(pos, from, length);
+      continue;
     }
     CopyWords(out, w + from, distance, length);
     out += length;
