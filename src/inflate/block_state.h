@@ -61,7 +61,7 @@ constexpr unsigned FastInputMargin = 16;  // bytes that one round of the fast lo
 // The literals decoded after one load, each taking at most FastRootBits: 2 with a 32-bit word,
 // 6 with a 64-bit one.
 constexpr unsigned FastLiterals = (WordBits - 8) / FastRootBits;
-constexpr unsigned CopyOverrun = 16;      // bytes a match copy of the fast loop may write past it
+constexpr unsigned CopyOverrun = 32;      // bytes a match copy of the fast loop may write past it
 // Room before the end of the half that a round of the fast loop needs for its literals; a match
 // that does not fit goes through CopyMatch, and the loop ends there.
 constexpr unsigned FastWindowMargin = FastLiterals + CopyOverrun;

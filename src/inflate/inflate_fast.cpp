@@ -24,14 +24,15 @@ inline BitWord PeekWord(const std::uint8_t* p) {
 inline void PokeWord(std::uint8_t* p, BitWord v) { std::memcpy(p, &v, WordBytes); }
 
 // The copy of a match whose source and target lie within the ring: length bytes from `from` to
-// `out`, distance bytes back in the output. In chunks of 16 bytes, word by word in increasing
-// order, the first chunk whatever the length (most matches are short), so writing up to 15 bytes
-// beyond the match (less than CopyOverrun): when the distance is at least a word, every word read
-// was written before. A distance of 1 repeats one byte; the other short distances go byte by byte.
-constexpr unsigned CopyChunk = 16;
+// `out`, distance bytes back in the output. In chunks of 32 bytes, word by word in increasing
+// order, the first chunk whatever the length (nine matches in ten are shorter), so writing up to
+// 31 bytes beyond the match (less than CopyOverrun): when the distance is at least a word, every
+// word read was written before. A distance of 1 repeats one byte; the other short distances go
+// byte by byte.
+constexpr unsigned CopyChunk = 32;
 
 inline void CopyChunkOfWords(std::uint8_t* out, const std::uint8_t* from) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (unsigned i = 0; i < CopyChunk; i += WordBytes) PokeWord(out + i, PeekWord(from + i));
 }
 

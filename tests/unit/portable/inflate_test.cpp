@@ -182,16 +182,16 @@ TEST_F(InflateTest, MatchesWrapAroundTheWindow) {
 }
 
 // The fast loop copies matches in whole chunks and so may write beyond a match's end. Every
-// short match here (distances of one byte up to two words, lengths up to 18) is followed by one
-// that reads the oldest 32 KB back, which starts just where such an overrun would have written
-// had it reached into the history; a few literals follow each pair.
+// short match here (distances of one byte up to a chunk, lengths up to a chunk and two bytes
+// more) is followed by one that reads the oldest 32 KB back, which starts just where such an
+// overrun would have written had it reached into the history; a few literals follow each pair.
 TEST_F(InflateTest, MatchCopiesLeaveTheWholeHistory) {
   Bytes expected = MakeCorpus(Corpus::Binary, 40000, 5);
   BitWriter w;
   PutStoredBlock(w, false, expected);
   PutBlockHeader(w, false, 1);
   for (unsigned i = 0; i < 400; ++i) {
-    const unsigned distance = 1 + i % 17, length = 3 + i % 16;
+    const unsigned distance = 1 + i % 33, length = 3 + i % 32;
     PutMatch(w, FixedLiteralCode(), FixedDistanceCode(), length, distance);
     CopyBack(expected, distance, length);
     PutMatch(w, FixedLiteralCode(), FixedDistanceCode(), 3 + i % 5, 32768);
