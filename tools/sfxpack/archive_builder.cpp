@@ -9,6 +9,7 @@
 #include "failure.h"
 #include "header_block.h"
 #include "pack_pipeline.h"
+#include "path_text.h"
 #include "progress.h"
 #include "source_tree.h"
 #include "zip_layout.h"
@@ -18,9 +19,11 @@
 namespace {
 constexpr std::uint64_t LargestCombinedFile = 0xFFFFFFFF;  // the extractor reads 32-bit sizes
 
+// The folder that holds a path, named without a final slash but for the root: "." for a bare name.
 std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string folder = FolderPrefix(path);
+  if (folder.size() > 1) folder.pop_back();
+  return folder.empty() ? "." : folder;
 }
 
 std::string RealPath(const std::string& path) {

@@ -49,6 +49,11 @@ void Append32(Bytes& bytes, std::uint32_t value) {
   Set32(bytes, bytes.size() - 4, value);
 }
 
+void Append64(Bytes& bytes, std::uint64_t value) {
+  bytes.resize(bytes.size() + 8);
+  Set64(bytes, bytes.size() - 8, value);
+}
+
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw InputError("cannot open " + path + ": " + std::strerror(errno));

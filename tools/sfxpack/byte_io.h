@@ -20,6 +20,7 @@ void Set64(Bytes& bytes, std::size_t at, std::uint64_t value);
 // Appends a field at the end of the buffer.
 void Append16(Bytes& bytes, std::uint16_t value);
 void Append32(Bytes& bytes, std::uint32_t value);
+void Append64(Bytes& bytes, std::uint64_t value);
 
 // The whole file; InputError naming the path when it cannot be read.
 Bytes ReadFileBytes(const std::string& path);

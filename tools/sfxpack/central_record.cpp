@@ -15,11 +15,6 @@ void AppendRecord(Bytes& bytes, const Record& record) {
   std::memcpy(bytes.data() + at, &record, sizeof record);
 }
 
-void Append64(Bytes& bytes, std::uint64_t value) {
-  Append32(bytes, static_cast<std::uint32_t>(value));
-  Append32(bytes, static_cast<std::uint32_t>(value >> 32));
-}
-
 std::uint16_t Length16(std::size_t size, const char* what) {
   if (size > 0xFFFF) throw InputError(std::string(what) + " is longer than 65,535 bytes");
   return static_cast<std::uint16_t>(size);

@@ -9,18 +9,14 @@
 #include <cstring>
 
 #include "failure.h"
+#include "path_text.h"
 
 namespace {
 constexpr std::size_t BufferSize = 1 << 20;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 }  // namespace
 
 PendingFile::PendingFile(std::string path) : FinalPath(std::move(path)) {
-  std::string name = FolderOf(FinalPath) + ".sfxpack-XXXXXX";
+  std::string name = FolderPrefix(FinalPath) + ".sfxpack-XXXXXX";
   Descriptor = ::mkstemp(name.data());
   if (Descriptor < 0) throw InputError("cannot create " + FinalPath + ": " + std::strerror(errno));
   TemporaryPath = name;

@@ -7,14 +7,14 @@
 
 #include "extract/spanned_volumes.h"
 #include "failure.h"
+#include "path_text.h"
 #include "zip_layout.h"
 #include "zip_source.h"
 
 namespace {
 // OUT/setup.exe gives OUT/ and setup: the extractor cuts its own name before the last full stop.
 void SplitName(const std::string& outPath, std::string& folder, std::string& base, std::string& file) {
-  const std::size_t slash = outPath.rfind('/');
-  folder = slash == std::string::npos ? "" : outPath.substr(0, slash + 1);
+  folder = FolderPrefix(outPath);
   file = outPath.substr(folder.size());
   const std::size_t dot = file.rfind('.');
   base = dot == std::string::npos ? file : file.substr(0, dot);

@@ -30,6 +30,7 @@
 #include "extract/spanned_volumes.h"
 #include "extract/target_path.h"
 #include "failure.h"
+#include "path_text.h"
 #include "host/host_stand_in.h"
 #include "options.h"
 #include "password.h"
@@ -53,8 +54,7 @@ struct Checked {
 // stub, or, for a disk set, NAME.zip in the sibling folders NAME-diskNNN. Both are told to the
 // core as numbered names (the disk folder's number in the middle of the name).
 void NameVolumes(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string folder = FolderPrefix(path);
   std::string base = path.substr(folder.size());
   if (const std::size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
   VolumeBaseName = folder + base;

@@ -24,10 +24,8 @@ Bytes NtfsTimes(const SourceItem& item) {
   Append16(block, 1);  // attribute 1: the three times
   Append16(block, 24);
   // The access time is the modification time: what a read does to it would make runs differ.
-  for (const std::uint64_t time : {item.ModifiedFileTime, item.ModifiedFileTime, item.CreatedFileTime}) {
-    Append32(block, static_cast<std::uint32_t>(time));
-    Append32(block, static_cast<std::uint32_t>(time >> 32));
-  }
+  for (const std::uint64_t time : {item.ModifiedFileTime, item.ModifiedFileTime, item.CreatedFileTime})
+    Append64(block, time);
   return block;
 }
 
@@ -106,10 +104,7 @@ CentralRecord WriteEntry(RecordSink& sink, const SourceItem& item, const PackedD
     local.CompressedSize = local.UncompressedSize = AllOnes32;
     Append16(localExtra, Zip64ExtraTag);
     Append16(localExtra, 16);
-    for (const std::uint64_t size : {record.UncompressedSize, record.CompressedSize}) {
-      Append32(localExtra, static_cast<std::uint32_t>(size));
-      Append32(localExtra, static_cast<std::uint32_t>(size >> 32));
-    }
+    for (const std::uint64_t size : {record.UncompressedSize, record.CompressedSize}) Append64(localExtra, size);
   } else {
     local.CompressedSize = static_cast<std::uint32_t>(record.CompressedSize);
     local.UncompressedSize = static_cast<std::uint32_t>(record.UncompressedSize);
