@@ -60,7 +60,9 @@ Result Time(const std::string& name, std::size_t bytes, const std::function<void
       ++calls;
       elapsed = Now() - start;
     } while (elapsed < MinSeconds);
-    rates.push_back(static_cast<double>(calls * bytes) / elapsed);
+    // In floating point: on this 32-bit target the product of calls and bytes passes 4 GB after
+    // half a second of any work faster than 8 GB/s.
+    rates.push_back(static_cast<double>(calls) * static_cast<double>(bytes) / elapsed);
   }
   std::sort(rates.begin(), rates.end());
   std::printf("%-36s %8.0f MB/s\n", name.c_str(), rates[rates.size() / 2] / 1e6);
