@@ -1,23 +1,15 @@
 """Fixtures of the end-to-end suite: the build outputs, combined files, and the stub run under
 Wine and driven through the test driver.
 
-Build folders: $FWSFX_BUILD_WINDOWS (default build/windows) and $FWSFX_BUILD_HOST (default
-build/host). A test whose build output is missing is skipped and says which one.
+The build folders are those of build_folders.py. A test whose build output is missing is skipped
+and says which one.
 """
-
-import os
-from pathlib import Path
 
 import pytest
 
+from build_folders import DRIVER, SFXPACK, STUB, WINDOWS_BUILD, WINE_RUN
 from driver_session import DriverSession, ProgramRun, windows_path
 from sfx_files import pack, sample_zip
-
-ROOT = Path(__file__).resolve().parents[2]
-WINDOWS_BUILD = Path(os.environ.get("FWSFX_BUILD_WINDOWS", ROOT / "build" / "windows"))
-HOST_BUILD = Path(os.environ.get("FWSFX_BUILD_HOST", ROOT / "build" / "host"))
-WINE_PREFIX = Path(os.environ.get("FWSFX_WINEPREFIX", WINDOWS_BUILD / "wineprefix"))  # as scripts/wine-run
-WINE_RUN = ROOT / "scripts" / "wine-run"
 
 
 def build_output(path, what):
@@ -28,7 +20,7 @@ def build_output(path, what):
 
 @pytest.fixture(scope="session")
 def stub_exe():
-    return build_output(WINDOWS_BUILD / "FWSFX19.exe", "the stub")
+    return build_output(STUB, "the stub")
 
 
 @pytest.fixture(scope="session")
@@ -45,14 +37,14 @@ def heap_counting_stub():
 
 @pytest.fixture(scope="session")
 def sfxpack_exe():
-    return build_output(HOST_BUILD / "tools" / "sfxpack" / "sfxpack", "sfxpack")
+    return build_output(SFXPACK, "sfxpack")
 
 
 @pytest.fixture(scope="session")
 def sessions(tmp_path_factory):
     """sessions(LANG): a driver session whose programs run with that user language (Wine takes
     it from LANG when the driver starts, and what the driver starts inherits it); one each."""
-    driver_exe = build_output(WINDOWS_BUILD / "tests" / "e2e" / "driver" / "driver.exe", "the test driver")
+    driver_exe = build_output(DRIVER, "the test driver")
     started = {}
 
     def session(lang):
@@ -69,7 +61,7 @@ def sessions(tmp_path_factory):
 @pytest.fixture(scope="session")
 def driver(tmp_path_factory):
     """The test driver, serving the whole session in one Wine prefix and display."""
-    driver_exe = build_output(WINDOWS_BUILD / "tests" / "e2e" / "driver" / "driver.exe", "the test driver")
+    driver_exe = build_output(DRIVER, "the test driver")
     session = DriverSession(WINE_RUN, driver_exe, tmp_path_factory.mktemp("driver") / "driver.log")
     yield session
     session.close()

@@ -6,9 +6,10 @@ import time
 
 import pytest
 
-from driver_session import box_text, control, windows_path
+from build_folders import WINDOWS_BUILD
+from conftest import build_output
+from driver_session import box_text, windows_path
 from sfx_files import sample_zip
-from conftest import WINDOWS_BUILD, build_output
 
 RUN_ONCE = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"
 INF_MARKER = "HKCU\\Software\\FWSFX e2e inf"

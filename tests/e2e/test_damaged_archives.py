@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import WINE_PREFIX
+from build_folders import WINE_PREFIX
 from damage_inputs import real_archives, reference_contents, spanned_sets
 from damage_run import Messages, run_case, temporary_folder
 from zip_damage import ALL_KINDS, damaged_case

@@ -4,7 +4,7 @@ ends with the failure report; names that only look odd land inside."""
 
 import pytest
 
-from conftest import WINE_PREFIX
+from build_folders import WINE_PREFIX
 from driver_session import box_text, windows_path
 from listing_run import FILE_LIST
 from zip_craft import Entry, crafted_zip, unicode_path

@@ -7,7 +7,7 @@ import subprocess
 
 import pytest
 
-from conftest import ROOT
+from build_folders import ROOT
 
 
 def test_installed_files_make_and_test_a_self_extractor(tmp_path):

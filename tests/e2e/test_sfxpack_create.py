@@ -11,7 +11,7 @@ import zipfile
 
 import pytest
 
-from conftest import ROOT
+from build_folders import ROOT
 from test_sfxpack_listing import bare_stub
 
 NTFS_EPOCH = 11644473600  # seconds from 1601 to 1970

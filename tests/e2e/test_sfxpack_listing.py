@@ -7,11 +7,10 @@ import re
 import struct
 import subprocess
 import zipfile
-from pathlib import Path
 
 import pytest
 
-from conftest import ROOT
+from build_folders import ROOT
 
 PEER_ZIPS = ROOT.parent / "shared" / "peer-zips" / "corpus"
 

@@ -3,12 +3,11 @@ an empty file, Western non-ASCII names and a read-only file, equal to the source
 modification times; the same as a spanned set of numbered volumes; and with a password that the
 PASSWD prompt takes."""
 
-import os
 import subprocess
 
 import pytest
 
-from driver_session import box_text, windows_path
+from driver_session import windows_path
 from test_extraction import finish, start, tree_files
 from test_sfxpack_create import MODIFIED_NS, WESTERN_FILES, make_tree
 

@@ -7,8 +7,8 @@ import subprocess
 
 import pytest
 
-from conftest import ROOT
-from driver_session import ProgramRun, control, windows_path
+from build_folders import ROOT
+from driver_session import ProgramRun, windows_path
 from sfx_files import sample_zip
 
 SCREENSHOTS = ROOT / "build" / "screenshots"
