@@ -137,7 +137,7 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
   }
 
   if (spanning) {
-    FinishSpannedSet(front, directory, *volumes, settings.OutPath, settings.Span, out);
+    FinishSpannedSet(front, directory, *volumes, settings.OutPath, settings.Span, settings.Finish, out);
     return;
   }
   Bytes central;
@@ -150,5 +150,6 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
   single->Write(central.data(), central.size());
   single->Write(end.data(), end.size());
   CheckSize(single->Size());
+  single->Finish(settings.Finish);
   single->Commit();
 }

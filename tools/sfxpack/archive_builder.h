@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "byte_io.h"
+#include "pending_file.h"
 #include "spanned_set.h"
 #include "startup/sfx_header.h"
 #include "string_block.h"
@@ -25,6 +26,7 @@ struct BuildSettings {
   std::optional<std::string> Password;
   SpanSettings Span;
   bool Quiet = false;
+  FinishStep Finish;  // run on the combined file before its rename (signing)
 };
 
 // Builds the combined file. Prints warnings ("sfxpack: warning: ...", not with Quiet) and notes

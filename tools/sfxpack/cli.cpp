@@ -25,6 +25,7 @@ int RunSfxpack(const std::vector<std::string>& args, std::ostream& out, std::ost
     else if (asksHelp) out << CommandHelp(command);
     else if (command == "create") RunCreate(rest, out, err);
     else if (command == "info") RunInfo(rest, out);
+    else if (command == "sign") RunSign(rest, out);
     else if (command == "textblock") RunTextblock(rest);
     else if (command == "test") return RunTest(rest, out);
     else throw UsageError("unknown command '" + command + "'; see sfxpack --help");

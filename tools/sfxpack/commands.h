@@ -10,6 +10,7 @@ using Arguments = std::vector<std::string>;
 
 void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err);
 void RunInfo(const Arguments& args, std::ostream& out);
+void RunSign(const Arguments& args, std::ostream& out);
 void RunTextblock(const Arguments& args);
 // Returns the exit code: 0 every entry good, 1 any bad.
 int RunTest(const Arguments& args, std::ostream& out);

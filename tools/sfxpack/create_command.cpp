@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "header_block.h"
 #include "options.h"
 #include "record_sink.h"
+#include "signer_run.h"
 #include "spanned_set.h"
 
 namespace {
@@ -74,6 +76,14 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   build.Stub = ReadFileBytes(stub);
   ConcerningFile(stub, [&] { CheckBareStub(build.Stub); });
   build.OutPath = *settings.OutPath;
+  if (settings.Sign.Requested()) {
+    // Set up before the packing, so that a missing signer is told at once.
+    CheckSignSettings(settings.Sign, true);
+    auto signer = std::make_shared<SignerRun>(settings.Sign);
+    build.Finish = [signer, out = build.OutPath](const std::string& path) {
+      ConcerningFile(out, [&] { WriteFileBytes(path, signer->SignFile(ReadFileBytes(path)).Data); });
+    };
+  }
 
   // One zip alone goes in as it is, behind the header block.
   if (build.Sources.size() == 1 && build.Zips.empty() && IsZipPath(build.Sources[0])) {
@@ -104,5 +114,6 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   PendingFile output(build.OutPath);
   output.Write(combined.data(), combined.size());
+  output.Finish(build.Finish);
   output.Commit();
 }

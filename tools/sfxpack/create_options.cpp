@@ -9,6 +9,7 @@
 namespace {
 constexpr const char* Packing = "Packing";
 constexpr const char* Header = "Header settings";
+constexpr const char* Signing = "Signing";
 
 // A size in bytes, with an optional k, M or G (1024, 1024², 1024³).
 std::uint64_t ParseVolumeSize(const std::string& text) {
@@ -38,6 +39,18 @@ ZipOffsets ParseOffsets(const std::string& text) {
 template <int Id>
 void SetString(CreateSettings& settings, const std::string& value) {
   settings.Build.Strings[Id] = value;
+}
+
+// The signing row of that index: the setting sfxpack sign takes, named with its create name.
+template <std::size_t Index>
+void ApplySigning(CreateSettings& settings, const std::string& value) {
+  settings.Sign.*SignOptions[Index].Field = value;
+}
+
+template <std::size_t Index>
+constexpr CreateOption SigningRow() {
+  const SignOption& row = SignOptions[Index];
+  return {row.CreateName, nullptr, row.Value, false, Signing, row.Help, ApplySigning<Index>};
 }
 
 constexpr CreateOption Table[] = {
@@ -133,7 +146,10 @@ constexpr CreateOption Table[] = {
      [](CreateSettings& s, const std::string& v) {
        s.Build.Header.StartMessageStyle = ParseStartStyle(v);
      }},
+    SigningRow<0>(), SigningRow<1>(), SigningRow<2>(), SigningRow<3>(),
+    SigningRow<4>(), SigningRow<5>(), SigningRow<6>(), SigningRow<7>(),
 };
+static_assert(std::size(SignOptions) == 8, "every signing setting has its row above");
 
 bool IsLevelFlag(const std::string& flag) {
   return flag.size() == 2 && flag[0] == '-' && flag[1] >= '0' && flag[1] <= '9';
@@ -192,8 +208,37 @@ void ApplyCreateArguments(const std::vector<std::string>& args, CreateSettings& 
   }
 }
 
-std::string CreateOptionsHelp() {
+std::string OptionHelpText(const std::string& title, const std::string& text) {
   constexpr std::size_t TextColumn = 23, Width = 80;
+  std::string help;
+  std::string line = "  " + title;
+  if (line.size() + 2 > TextColumn) {
+    help += line + "\n";
+    line.clear();
+  }
+  line.resize(TextColumn, ' ');
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.size();
+    if (end - start > Width - TextColumn) {
+      end = text.rfind(' ', start + Width - TextColumn);
+      if (end == std::string::npos || end <= start) end = text.find(' ', start);
+      if (end == std::string::npos) end = text.size();
+    }
+    line += text.substr(start, end - start);
+    help += line + "\n";
+    line.assign(TextColumn, ' ');
+    start = end + 1;
+  }
+  return help;
+}
+
+std::string OptionRoffText(const std::string& title, std::string text) {
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return ".TP\n.B " + RoffText(title) + "\n" + RoffText(text) + "\n";
+}
+
+std::string CreateOptionsHelp() {
   std::string help;
   const char* group = nullptr;
   for (const CreateOption& option : Table) {
@@ -201,26 +246,7 @@ std::string CreateOptionsHelp() {
       group = option.Group;
       help += std::string(help.empty() ? "" : "\n") + group + ":\n";
     }
-    std::string line = "  " + FlagTitle(option);
-    if (line.size() + 2 > TextColumn) {
-      help += line + "\n";
-      line.clear();
-    }
-    line.resize(TextColumn, ' ');
-    std::size_t start = 0;
-    const std::string text = std::string(option.Help) + (option.Repeatable ? "; may be repeated" : "");
-    while (start < text.size()) {
-      std::size_t end = text.size();
-      if (end - start > Width - TextColumn) {
-        end = text.rfind(' ', start + Width - TextColumn);
-        if (end == std::string::npos || end <= start) end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-      }
-      line += text.substr(start, end - start);
-      help += line + "\n";
-      line.assign(TextColumn, ' ');
-      start = end + 1;
-    }
+    help += OptionHelpText(FlagTitle(option), std::string(option.Help) + (option.Repeatable ? "; may be repeated" : ""));
   }
   return help;
 }
@@ -228,10 +254,8 @@ std::string CreateOptionsHelp() {
 std::string CreateOptionsRoff() {
   std::string roff;
   for (const CreateOption& option : Table) {
-    roff += ".TP\n.B " + RoffText(FlagTitle(option)) + "\n";
-    std::string text = option.Help;
-    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    roff += RoffText(text) + (option.Repeatable ? ". May be given more than once.\n" : ".\n");
+    roff += OptionRoffText(FlagTitle(option), std::string(option.Help) +
+                                                  (option.Repeatable ? ". May be given more than once." : "."));
   }
   return roff;
 }

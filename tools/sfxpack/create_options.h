@@ -8,6 +8,7 @@
 
 #include "archive_builder.h"
 #include "combined_file.h"
+#include "sign_options.h"
 
 // Everything create is told before it builds.
 struct CreateSettings {
@@ -16,6 +17,7 @@ struct CreateSettings {
   bool Languages = false;
   ZipOffsets Offsets = ZipOffsets::Keep;
   bool OffsetsGiven = false;
+  SignSettings Sign;
 };
 
 // One setting. Name is the long flag without its dashes; Short is a one-letter flag for it, or
@@ -51,3 +53,9 @@ std::string CreateOptionsHelp();
 
 // The same as man page paragraphs (.TP per flag).
 std::string CreateOptionsRoff();
+
+// One flag as the help lists it: its title ("--name VALUE") and its text wrapped beside it.
+std::string OptionHelpText(const std::string& title, const std::string& text);
+
+// One flag as a man page paragraph: its title in bold and its text, which gets a capital.
+std::string OptionRoffText(const std::string& title, std::string text);

@@ -3,18 +3,21 @@
 #include "create_options.h"
 #include "failure.h"
 #include "options.h"
+#include "sign_options.h"
 
 namespace {
 const char* const Overview = R"(usage:
   sfxpack create SOURCE... -o OUT.exe [settings]
   sfxpack info FILE.exe
   sfxpack test FILE.exe [--password-file F] [--jobs N]
+  sfxpack sign IN.exe (-o OUT.exe | --in-place) (--cert C --key K | --pkcs12 P | --signer 'CMD')
   sfxpack textblock [--language 0xNNNN] CATALOGUE.txt -o BLOCK.bin
   sfxpack help [COMMAND]      (or COMMAND --help)
 
 create builds a self-extracting file: the stub, the header block and a zip.
 info prints what a combined file holds; test checks every entry of one as the
-extractor would; textblock makes a compressed text block of a catalogue.
+extractor would; sign signs one with Authenticode so that it still extracts;
+textblock makes a compressed text block of a catalogue.
 
 Exit codes: 0 done, 1 bad input (test: any bad entry), 2 bad command line.
 )";
@@ -47,7 +50,11 @@ const char* const Info = R"(usage: sfxpack info FILE.exe
 Prints what a combined file holds, one "key: value" per line: image-end,
 signature, header-size, options, overwrite, start-style, compressed-strings,
 caption, destination, run, fallback, start-message (with \\, \r, \n, \t and \xNN
-escapes), archive-start and archive-bytes. Then the entries as the extractor's
+escapes), archive-start and archive-bytes; authenticode (unsigned, covered: the
+archive comment covers the certificate table, or not covered: the extractor
+refuses the file), and for a signed file authenticode-table (offset=N size=N),
+authenticode-signer (the signing certificate's subject) and authenticode-digest.
+Then the entries as the extractor's
 own directory reader lists them, folder entries included whatever the file's
 options say: archive-base (added to the zip's recorded offsets it gives file
 positions), folder-entries, entries (the count), and one line per entry:
@@ -74,6 +81,21 @@ processes (default: the number of cores).
 Exit codes: 0 all good, 1 any bad entry or an unreadable file, 2 bad usage.
 )";
 
+const char* const SignIntro = R"(usage: sfxpack sign IN.exe (-o OUT.exe | --in-place) [signing settings]
+
+Signs a combined file with Authenticode, so that Windows names its publisher
+and the extractor's trusted automatic mode (options automatic with
+may-leave-automatic) runs by itself. The signature's certificate table goes at
+the end of the file, behind the zip; the archive comment is made to cover it,
+so that the extractor still finds the zip's end record. A signed file is signed
+anew (its old signature removed first); a spanned set's OUT.exe is signed like
+any other. Refused, with nothing written: a file that is no combined file of
+the stub, a comment that would pass 65,535 bytes, a signer that fails or
+changes bytes in the signed range, and a table whose size does not settle.
+The same settings sign in create, as --sign-cert, --sign-key, ... (--signer).
+
+)";
+
 const char* const Textblock = R"(usage: sfxpack textblock [--language 0xNNNN] CATALOGUE.txt -o BLOCK.bin
 
 Makes the compressed text block of a message catalogue. The catalogue is UTF-8
@@ -90,6 +112,7 @@ std::string CommandHelp(const std::string& command) {
   }
   if (command == "info") return Info;
   if (command == "test") return Test;
+  if (command == "sign") return SignIntro + SignOptionsHelp();
   if (command == "textblock") return Textblock;
-  throw UsageError("no help for '" + command + "'; commands: create, info, test, textblock");
+  throw UsageError("no help for '" + command + "'; commands: create, info, test, sign, textblock");
 }

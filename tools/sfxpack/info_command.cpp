@@ -1,4 +1,5 @@
 // sfxpack info: what a combined file holds, one "key: value" line each.
+#include "authenticode.h"
 #include "byte_io.h"
 #include "combined_file.h"
 #include "commands.h"
@@ -28,6 +29,18 @@ void PrintHeader(const CombinedFile& file, std::ostream& out) {
   out << "archive-start: " << file.ArchiveStart << "\n";
   out << "archive-bytes: " << file.ArchiveBytes << "\n";
 }
+
+// The Authenticode signature: its state, and where it is and who made it when there is one.
+void PrintSignature(const SignatureFacts& facts, std::ostream& out) {
+  static const char* const States[] = {
+      "unsigned", "covered (the archive comment covers the certificate table)",
+      "not covered (the extractor refuses this file: sign it with sfxpack sign)"};
+  out << "authenticode: " << States[static_cast<int>(facts.State)] << "\n";
+  if (facts.State == SignatureState::Unsigned) return;
+  out << "authenticode-table: offset=" << facts.TableOffset << " size=" << facts.TableSize << "\n";
+  out << "authenticode-signer: " << facts.Signer << "\n";
+  out << "authenticode-digest: " << facts.Digest << "\n";
+}
 }  // namespace
 
 void RunInfo(const Arguments& args, std::ostream& out) {
@@ -39,5 +52,6 @@ void RunInfo(const Arguments& args, std::ostream& out) {
   out << "signature: " << Hex32(file.Header.Signature) << (file.SignatureOk ? " (ok)" : " (bad)") << "\n";
   if (!file.SignatureOk) throw InputError(path + ": no header block behind the stub image");
   PrintHeader(file, out);
+  PrintSignature(ConcerningFile(path, [&] { return ReadSignatureFacts(bytes, file.ArchiveStart); }), out);
   PrintEntries(path, file, out);
 }

@@ -9,9 +9,14 @@ constexpr std::size_t SignatureOffsetField = 60;  // e_lfanew
 constexpr std::size_t SectionTableDistance = 248;  // signature, file header, PE32 optional header
 constexpr std::uint16_t Pe32OptionalHeaderSize = 224;
 constexpr std::size_t SectionEntrySize = 40;
-}  // namespace
+// Within the PE32 optional header, which begins 24 bytes behind the signature.
+constexpr std::size_t OptionalHeaderDistance = 24;
+constexpr std::size_t CheckSumOffset = 64, DirectoryCountOffset = 92;
+constexpr std::size_t CertificateEntryOffset = 96 + 4 * 8;  // data directory entry 4
+constexpr unsigned CertificateEntryIndex = 4;
 
-std::uint32_t ImageEnd(const Bytes& image) {
+// The position of the PE signature of a PE32 file whose section table the extractor reads.
+std::size_t Pe32Signature(const Bytes& image) {
   if (image.size() < 64 || image[0] != 'M' || image[1] != 'Z') {
     throw InputError("not a PE file (no MZ header)");
   }
@@ -24,6 +29,12 @@ std::uint32_t ImageEnd(const Bytes& image) {
     throw InputError("optional header is not the 224 bytes of PE32; the extractor would misread "
                      "its section table");
   }
+  return pe;
+}
+}  // namespace
+
+std::uint32_t ImageEnd(const Bytes& image) {
+  const std::size_t pe = Pe32Signature(image);
   const unsigned sections = Get16(image, pe + 6);
   const std::size_t table = pe + SectionTableDistance;
   if ((image.size() - table) / SectionEntrySize < sections) {
@@ -41,4 +52,17 @@ std::uint32_t ImageEnd(const Bytes& image) {
                      std::to_string(image.size()) + " bytes");
   }
   return static_cast<std::uint32_t>(end);
+}
+
+CertificateTable CertificateTableOf(const Bytes& image) {
+  const std::size_t optional = Pe32Signature(image) + OptionalHeaderDistance;
+  if (Get32(image, optional + DirectoryCountOffset) <= CertificateEntryIndex) {
+    throw InputError("PE file has no Certificate Table entry in its data directory");
+  }
+  CertificateTable table;
+  table.CheckSumField = optional + CheckSumOffset;
+  table.EntryField = optional + CertificateEntryOffset;
+  table.Offset = Get32(image, table.EntryField);
+  table.Size = Get32(image, table.EntryField + 4);
+  return table;
 }

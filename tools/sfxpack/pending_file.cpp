@@ -69,6 +69,11 @@ void PendingFile::Close() {
   }
 }
 
+void PendingFile::Finish(const FinishStep& step) {
+  Close();
+  if (step) step(TemporaryPath);
+}
+
 void PendingFile::Commit() {
   Close();
   if (std::rename(TemporaryPath.c_str(), FinalPath.c_str()) != 0) {

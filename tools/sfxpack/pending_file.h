@@ -4,8 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+// A last step on the finished file under its temporary name (given as its path), before the
+// rename: it may rewrite the file; what it throws leaves no file behind.
+using FinishStep = std::function<void(const std::string& path)>;
 
 class PendingFile {
  public:
@@ -24,6 +29,8 @@ class PendingFile {
 
   // Flushes and closes the file; after this only Commit is allowed.
   void Close();
+  // Closes the file if still open and runs the step, when there is one, on it.
+  void Finish(const FinishStep& step);
   // Closes the file if still open and renames it to its final path.
   void Commit();
 

@@ -59,7 +59,7 @@ std::string StubPathFor(const std::string& outPath, const SpanSettings& settings
 
 void FinishSpannedSet(const Bytes& front, const std::vector<CentralRecord>& records,
                       VolumeSet& volumes, const std::string& outPath,
-                      const SpanSettings& settings, std::ostream& out) {
+                      const SpanSettings& settings, const FinishStep& step, std::ostream& out) {
   Bytes directory;
   for (const CentralRecord& record : records) AppendCentralHeader(directory, record);
   DirectoryPlace place;
@@ -72,7 +72,7 @@ void FinishSpannedSet(const Bytes& front, const std::vector<CentralRecord>& reco
   stub.Write(front.data(), front.size());
   stub.Write(directory.data(), directory.size());
   stub.Write(end.data(), end.size());
-  stub.Close();
+  stub.Finish(step);
   volumes.Commit();
   stub.Commit();
   if (!settings.Disks) return;

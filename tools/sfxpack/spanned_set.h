@@ -15,6 +15,7 @@
 
 #include "byte_io.h"
 #include "central_record.h"
+#include "pending_file.h"
 #include "record_sink.h"
 
 struct SpanSettings {
@@ -29,8 +30,9 @@ VolumeSet VolumesFor(const std::string& outPath, const SpanSettings& settings);
 std::string StubPathFor(const std::string& outPath, const SpanSettings& settings, std::uint32_t volumes);
 
 // Writes the stub (front: stub image and header block) with the directory of the records, whose
-// places the volumes have given them, commits the volumes and then the stub, and prints for
-// disks which folder goes on which labelled disk. The directory lies on disk volumes.Count().
+// places the volumes have given them, runs the step on it, commits the volumes and then the
+// stub, and prints for disks which folder goes on which labelled disk. The directory lies on
+// disk volumes.Count().
 void FinishSpannedSet(const Bytes& front, const std::vector<CentralRecord>& records,
                       VolumeSet& volumes, const std::string& outPath,
-                      const SpanSettings& settings, std::ostream& out);
+                      const SpanSettings& settings, const FinishStep& step, std::ostream& out);

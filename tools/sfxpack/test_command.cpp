@@ -34,6 +34,7 @@
 #include "host/host_stand_in.h"
 #include "options.h"
 #include "password.h"
+#include "pe_image.h"
 #include "startup/FWSFXVars19.h"
 #include "startup/shutdown.h"
 #include "text_escape.h"
@@ -211,7 +212,13 @@ int RunTest(const Arguments& args, std::ostream& out) {
   if (!file.SignatureOk) throw InputError(*path + ": no header block behind the stub image");
   const bool directoryOnly = file.ArchiveStart + 4 <= prefix.size() &&
                              Get32(prefix, static_cast<std::size_t>(file.ArchiveStart)) == 0x02014B50;
-  ConcerningFile(*path, [&] { ReadDirectory(*path, file); });
+  try {
+    ConcerningFile(*path, [&] { ReadDirectory(*path, file); });
+  } catch (const InputError&) {
+    if (CertificateTableOf(prefix).Size == 0) throw;
+    throw InputError(*path + ": signed, but the archive comment does not cover the certificate "
+                     "table: the extractor refuses this file: sign it with sfxpack sign");
+  }
   if (directoryOnly || VolumeSetPrepared > 0) NameVolumes(*path);
 
   std::vector<Checked> items;

@@ -17,18 +17,24 @@ constexpr std::uint16_t Zip64ExtraTag = 0x0001;
 bool SignatureAt(const Bytes& zip, std::size_t at, std::uint32_t signature) {
   return at <= zip.size() && zip.size() - at >= 4 && Get32(zip, at) == signature;
 }
+}  // namespace
 
-// The lowest end record in the tail whose comment ends exactly at the end of the data, as the
-// extractor searches it.
-std::size_t FindEndRecord(const Bytes& zip) {
-  if (zip.size() < EndRecordSize) throw InputError("zip is too short to hold an end record");
-  const std::size_t tail = zip.size() - std::min(zip.size(), LongestTail);
-  for (std::size_t at = tail; at + EndRecordSize <= zip.size(); ++at) {
-    if (Get32(zip, at) == EndRecordSignature &&
-        at + EndRecordSize + Get16(zip, at + 20) == zip.size()) {
+std::optional<std::size_t> FindEndRecordEndingAt(const Bytes& bytes, std::size_t end) {
+  if (end > bytes.size() || end < EndRecordSize) return std::nullopt;
+  const std::size_t tail = end - std::min(end, LongestTail);
+  for (std::size_t at = tail; at + EndRecordSize <= end; ++at) {
+    if (Get32(bytes, at) == EndRecordSignature && at + EndRecordSize + Get16(bytes, at + 20) == end) {
       return at;
     }
   }
+  return std::nullopt;
+}
+
+namespace {
+// The end record the extractor finds at the end of the zip.
+std::size_t FindEndRecord(const Bytes& zip) {
+  if (zip.size() < EndRecordSize) throw InputError("zip is too short to hold an end record");
+  if (const auto at = FindEndRecordEndingAt(zip, zip.size())) return *at;
   throw InputError("no zip end record at the end of the file (not a zip, truncated, or data "
                    "behind the archive)");
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct ZipLayout {
   std::int64_t Base = 0;             // position minus recorded offset
   std::vector<CentralHeader> Entries;
 };
+
+// The lowest end record in the 65,557 bytes in front of end whose comment ends exactly at end
+// (the extractor's search, with end the size of its file), or none.
+std::optional<std::size_t> FindEndRecordEndingAt(const Bytes& bytes, std::size_t end);
 
 // The layout of the single-volume zip archive in the bytes. InputError, saying what, for
 // anything the extractor could not read: no end record ending at the end of the data, a
