@@ -49,6 +49,7 @@ std::optional<std::size_t> ChangedByte(const Bytes& before, const Bytes& after, 
 std::uint32_t AppendedTableSize(const Bytes& before, const Bytes& after) {
   if (after.size() <= before.size()) throw InputError("the signer wrote no certificate table behind the file");
   const CertificateTable table = CertificateTableOf(after);
+  if (!table.HasEntry) throw InputError("the signed file has no Certificate Table entry in its data directory");
   if (table.Offset != before.size() || std::uint64_t{table.Offset} + table.Size != after.size()) {
     throw InputError("the signer put its certificate table at " + std::to_string(table.Offset) + " (" +
                      std::to_string(table.Size) + " bytes) instead of directly behind the " +

@@ -56,10 +56,9 @@ std::uint32_t ImageEnd(const Bytes& image) {
 
 CertificateTable CertificateTableOf(const Bytes& image) {
   const std::size_t optional = Pe32Signature(image) + OptionalHeaderDistance;
-  if (Get32(image, optional + DirectoryCountOffset) <= CertificateEntryIndex) {
-    throw InputError("PE file has no Certificate Table entry in its data directory");
-  }
   CertificateTable table;
+  if (Get32(image, optional + DirectoryCountOffset) <= CertificateEntryIndex) return table;
+  table.HasEntry = true;
   table.CheckSumField = optional + CheckSumOffset;
   table.EntryField = optional + CertificateEntryOffset;
   table.Offset = Get32(image, table.EntryField);

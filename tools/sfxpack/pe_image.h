@@ -13,8 +13,9 @@ std::uint32_t ImageEnd(const Bytes& image);
 
 // Where a signer keeps its signature: the PE CheckSum field, the Certificate Table entry of the
 // data directory (file offset and size of the table), and what that entry says. Offset and Size
-// are 0 in an unsigned file.
+// are 0 in an unsigned file, and in one whose data directory is too short to have the entry.
 struct CertificateTable {
+  bool HasEntry = false;
   std::size_t CheckSumField = 0;
   std::size_t EntryField = 0;
   std::uint32_t Offset = 0;
@@ -22,6 +23,5 @@ struct CertificateTable {
 };
 
 // The certificate table of the PE32 file (its first bytes suffice). InputError when the bytes
-// are no PE32 file or its data directory has no Certificate Table entry. Where the entry points
-// is for the caller to check.
+// are no PE32 file. Where the entry points is for the caller to check.
 CertificateTable CertificateTableOf(const Bytes& image);
