@@ -74,7 +74,9 @@ decoder, CRC-32 and decryption, the volumes of a spanned set found beside it
 (or, for a disk set, in the sibling NAME-diskNNN folders). Also reports what the
 extractor would refuse or not write: names (see create --help), methods other
 than stored and deflated, zip64 values without their block, more data than
-recorded, a combined file or a local header at 4 GiB or more.
+recorded, a combined file or a local header at 4 GiB or more. A signed file
+whose certificate table the archive comment does not cover fails as a whole
+(the extractor refuses it; sfxpack sign signs it so that it is covered).
 Prints one "bad: NAME: WHY" line per bad entry and a summary line ("ok: N
 entries, 0 bad" or "failed: N entries, B bad"). Entries are checked in N worker
 processes (default: the number of cores).
