@@ -152,7 +152,7 @@ REFUSALS = [
                  "not a combined file of the stub", id="not a combined file"),
     pytest.param("long comment", lambda m, t: signing_arguments("cert and key", m, t),
                  "more than the 65,535 of a zip end record", id="comment too long"),
-    pytest.param("plain", lambda m, t: ["--signer", "exit 3"], "the signer command failed (exit code 3)",
+    pytest.param("plain", lambda m, t: ["--signer", "exit 3 {in}"], "the signer command failed (exit code 3)",
                  id="signer fails"),
     pytest.param("plain", lambda m, t: fake_signer(t, "data[100] ^= 1\nappend_table(16)"),
                  "the signer changed the byte at offset 100 inside the signed range", id="signer changes a byte"),

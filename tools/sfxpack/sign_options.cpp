@@ -45,6 +45,9 @@ void CheckSignSettings(const SignSettings& settings, bool inCreate) {
     throw UsageError(flag(&SignSettings::Cert) + " and " + flag(&SignSettings::Key) + " go together");
   }
   if (settings.Signer) {
+    if (settings.Signer->find("{in}") == std::string::npos) {
+      throw UsageError(flag(&SignSettings::Signer) + "'s command needs {in}, the file it is to sign");
+    }
     for (const auto field : {&SignSettings::KeyPassFile, &SignSettings::Description, &SignSettings::Url,
                              &SignSettings::Timestamp}) {
       if (settings.*field) {

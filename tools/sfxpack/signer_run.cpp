@@ -23,7 +23,8 @@ std::string FindOnPath(const std::string& name) {
     const std::size_t colon = std::min(path.find(':', start), path.size());
     const std::string folder = colon == start ? "." : path.substr(start, colon - start);
     const std::string candidate = folder + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate)) return candidate;
+    std::error_code error;
+    if (::access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate, error)) return candidate;
     start = colon + 1;
   }
   return {};
@@ -53,6 +54,10 @@ std::string EndOf(int status) {
 // Runs the program with the arguments to its end. Its output (stdout and stderr) is collected
 // into output when that is given, and otherwise goes to sfxpack's stderr. Gives EndOf's phrase.
 std::string RunProgram(const std::vector<std::string>& argv, std::string* output) {
+  // The child only rearranges descriptors and calls exec: nothing is allocated after the fork.
+  std::vector<char*> pointers;
+  for (const std::string& word : argv) pointers.push_back(const_cast<char*>(word.c_str()));
+  pointers.push_back(nullptr);
   int ends[2] = {-1, -1};
   if (output && ::pipe(ends) != 0) throw InputError(std::string("cannot start ") + argv[0] + ": " + std::strerror(errno));
   const pid_t pid = ::fork();
@@ -66,9 +71,6 @@ std::string RunProgram(const std::vector<std::string>& argv, std::string* output
     } else {
       ::dup2(2, 1);
     }
-    std::vector<char*> pointers;
-    for (const std::string& word : argv) pointers.push_back(const_cast<char*>(word.c_str()));
-    pointers.push_back(nullptr);
     ::execv(pointers[0], pointers.data());
     ::_exit(127);
   }

@@ -179,7 +179,7 @@ TEST(SignOptions, CreateAndSignTakeTheSameRows) {
 // The settings with the given fields set.
 SignSettings Given(std::initializer_list<std::optional<std::string> SignSettings::*> fields) {
   SignSettings settings;
-  for (const auto field : fields) settings.*field = "given";
+  for (const auto field : fields) settings.*field = "given {in}";
   return settings;
 }
 
@@ -199,6 +199,11 @@ TEST(SignOptions, OneWayToSignAndOnlyWhatItUses) {
       {Given({&S::Key, &S::Pkcs12}), "one of", "one of"},
       {Given({&S::Signer, &S::Url}), "--sign-url is for osslsigncode", "--url is for osslsigncode"},
   };
+  SignSettings noFile;
+  noFile.Signer = "sign-it {out}";
+  for (const bool inCreate : {true, false}) {
+    EXPECT_THROW(CheckSignSettings(noFile, inCreate), UsageError);
+  }
   for (const Case& row : cases) {
     for (const bool inCreate : {true, false}) {
       const std::string expected = inCreate ? row.CreateError : row.SignError;
