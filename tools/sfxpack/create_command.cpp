@@ -13,10 +13,12 @@
 #include "combined_file.h"
 #include "commands.h"
 #include "create_options.h"
+#include "depfile.h"
 #include "failure.h"
 #include "header_block.h"
 #include "options.h"
 #include "record_sink.h"
+#include "reproducible.h"
 #include "spanned_set.h"
 
 namespace {
@@ -51,6 +53,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   BuildSettings& build = settings.Build;
   build.Jobs = std::max(1u, std::thread::hardware_concurrency());
   ApplyCreateArguments(args, settings);
+  build.SourceDateEpoch = SourceDateEpoch();
   if (!settings.OutPath) throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
   if (build.Sources.empty() && build.Zips.empty()) {
     throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
@@ -72,6 +75,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (settings.Languages && settings.StubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");
   const std::string stub = settings.StubPath ? *settings.StubPath : InstalledStub(settings.Languages ? InternationalStubName : StubName);
   build.Stub = ReadFileBytes(stub);
+  build.Inputs.push_back(stub);
   ConcerningFile(stub, [&] { CheckBareStub(build.Stub); });
   build.OutPath = *settings.OutPath;
 
@@ -105,4 +109,8 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   PendingFile output(build.OutPath);
   output.Write(combined.data(), combined.size());
   output.Commit();
+  if (build.DepfilePath) {
+    build.Inputs.push_back(zipPath);
+    WriteDepfile(*build.DepfilePath, build.OutPath, build.Inputs);
+  }
 }

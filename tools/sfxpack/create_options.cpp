@@ -2,13 +2,16 @@
 
 #include <cctype>
 
+#include "exclude_patterns.h"
 #include "failure.h"
 #include "options.h"
 #include "password.h"
+#include "settings_file.h"
 
 namespace {
 constexpr const char* Packing = "Packing";
 constexpr const char* Header = "Header settings";
+constexpr const char* Builds = "Sources and builds";
 
 // A size in bytes, with an optional k, M or G (1024, 1024², 1024³).
 std::uint64_t ParseVolumeSize(const std::string& text) {
@@ -57,7 +60,10 @@ constexpr CreateOption Table[] = {
     {"password-file", nullptr, "F", false, Packing,
      "encrypts the packed files with the traditional zip cipher (weak: it keeps out casual "
      "readers only), the password being the first line of F; 1 to 80 characters",
-     [](CreateSettings& s, const std::string& v) { s.Password = ReadPasswordFile(v); }},
+     [](CreateSettings& s, const std::string& v) {
+       s.Password = ReadPasswordFile(v);
+       s.Build.Inputs.push_back(v);
+     }},
     {"password", nullptr, "P", false, Packing,
      "the same with the password on the command line",
      [](CreateSettings& s, const std::string& v) { s.Password = v; }},
@@ -133,6 +139,37 @@ constexpr CreateOption Table[] = {
      [](CreateSettings& s, const std::string& v) {
        s.Build.Header.StartMessageStyle = ParseStartStyle(v);
      }},
+    {"source", nullptr, "PATH", true, Builds,
+     "a SOURCE, as those named without a flag (for a settings file; relative paths count from "
+     "the current folder, as on the command line)",
+     [](CreateSettings& s, const std::string& v) { s.Build.Sources.push_back(v); }},
+    {"settings", nullptr, "FILE", true, Builds,
+     "reads settings from FILE, UTF-8, one \"name = value\" a line: the name of a flag of this "
+     "list without its dashes, a switch by its name alone, # for a comment; a setting that may "
+     "be repeated is written again. The file's repeated settings come before the command "
+     "line's, and the command line's other settings replace the file's",
+     [](CreateSettings& s, const std::string& v) { ApplySettingsFile(v, s); }},
+    {"exclude", nullptr, "PATTERN", true, Builds,
+     "leaves out the files and folders of the sources whose path inside the archive PATTERN "
+     "matches, as in .gitignore: without a slash (a final one aside) it matches a name at any "
+     "depth, with one the path from the root; * and ? never match /, ** does; a final / "
+     "matches folders only; the entries of zips are taken as they are",
+     [](CreateSettings& s, const std::string& v) {
+       if (v.empty()) throw UsageError("--exclude needs a pattern");
+       s.Build.Excludes.push_back(v);
+     }},
+    {"exclude-from", nullptr, "FILE", true, Builds,
+     "the same with the patterns of FILE, one a line (blank lines and # comments skipped)",
+     [](CreateSettings& s, const std::string& v) {
+       const std::vector<std::string> patterns = ReadExcludeList(v);
+       s.Build.Excludes.insert(s.Build.Excludes.end(), patterns.begin(), patterns.end());
+       s.Build.Inputs.push_back(v);
+     }},
+    {"depfile", nullptr, "FILE", false, Builds,
+     "writes FILE in make's syntax (\"OUT: INPUT...\"), naming every file packed, the folders "
+     "walked, the zips, the stub and the files settings were read from, for a build system "
+     "that rebuilds OUT when one of them changes",
+     [](CreateSettings& s, const std::string& v) { s.Build.DepfilePath = v; }},
 };
 
 bool IsLevelFlag(const std::string& flag) {
@@ -177,18 +214,29 @@ const CreateOption* FindCreateOption(const std::string& name) {
 }
 
 void ApplyCreateArguments(const std::vector<std::string>& args, CreateSettings& settings) {
+  const CreateOption* const level = FindCreateOption("level");
+  const CreateOption* const source = FindCreateOption("source");
+  const CreateOption* const settingsFile = FindCreateOption("settings");
+  std::vector<std::pair<const CreateOption*, std::string>> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     if (IsLevelFlag(flag)) {
-      settings.Build.Level = flag[1] - '0';
+      given.emplace_back(level, flag.substr(1));
     } else if (const CreateOption* option = FindFlag(flag)) {
       if (option->Value && i + 1 >= args.size()) throw UsageError(flag + " needs a value");
-      option->Apply(settings, option->Value ? args[++i] : std::string());
+      given.emplace_back(option, option->Value ? args[++i] : std::string());
     } else if (flag.starts_with("-") && flag != "-") {
       throw UsageError("create: unknown argument '" + flag + "'");
     } else {
-      settings.Build.Sources.push_back(flag);
+      given.emplace_back(source, flag);
     }
+  }
+  // The settings file first, so that the command line's settings come after its own.
+  for (const auto& [option, value] : given) {
+    if (option == settingsFile) option->Apply(settings, value);
+  }
+  for (const auto& [option, value] : given) {
+    if (option != settingsFile) option->Apply(settings, value);
   }
 }
 
