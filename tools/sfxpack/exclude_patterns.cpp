@@ -2,6 +2,7 @@
 
 #include "byte_io.h"
 #include "failure.h"
+#include "utf8_text.h"
 
 namespace {
 // The bracket expression at p ("[...]") against the character c; p is moved past it. False
@@ -103,13 +104,8 @@ std::vector<std::string> ReadExcludeList(const std::string& path) {
   const Bytes bytes = ReadFileBytes(path);
   const std::string text(bytes.begin(), bytes.end());
   std::vector<std::string> patterns;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  for (std::string line : TextLines(text)) {
+    while (line.ends_with(' ')) line.pop_back();
     if (!line.empty() && !line.starts_with('#')) patterns.push_back(line);
   }
   return patterns;

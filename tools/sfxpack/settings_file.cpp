@@ -30,13 +30,9 @@ void ApplySettingsFile(const std::string& path, CreateSettings& settings) {
   std::string text(bytes.begin(), bytes.end());
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   settings.Build.Inputs.push_back(path);
-  std::size_t start = 0;
-  for (int number = 1; start < text.size(); ++number) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (line.ends_with('\r')) line.pop_back();
+  int number = 0;
+  for (const std::string& line : TextLines(text)) {
+    ++number;
     const std::string where = path + ":" + std::to_string(number) + ": ";
     if (!IsUtf8(line)) throw UsageError(where + "not UTF-8 text");
     const std::string content = Trimmed(line);
