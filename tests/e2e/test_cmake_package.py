@@ -1,9 +1,9 @@
 """The CMake package installed with sfxpack: unpacked from the Debian package into a temporary
 root, a project that cross-builds "hello" with mingw-w64 finds it (with package search kept in
 the target's root, as cross toolchain files often do) and packs hello and a folder with
-fwsfx_add_self_extractor. The result passes sfxpack test and extracts under Wine; a touched
-program or a new file in the packed folder makes it again, a build with nothing changed does
-nothing."""
+fwsfx_add_self_extractor, leaving out what its settings file excludes. The result passes sfxpack
+test and extracts under Wine; a touched program, a new file in the packed folder or a changed
+setting makes it again, a build with nothing changed does nothing."""
 
 import shutil
 import subprocess
@@ -48,7 +48,7 @@ def test_project_packs_its_program_and_rebuilds_on_change(tmp_path, installed_ro
     assert configured.returncode == 0, configured.stdout + configured.stderr
     first = build(binary)
     setup = binary / "hello-setup.exe"
-    assert "packed 2 entries" in first and setup.is_file()
+    assert "packed 2 entries into" in first and "1 left out" in first and setup.is_file()
 
     sfxpack = installed_root / "bin" / "sfxpack"
     tested = subprocess.run([sfxpack, "test", setup], capture_output=True, text=True)
@@ -57,6 +57,7 @@ def test_project_packs_its_program_and_rebuilds_on_change(tmp_path, installed_ro
     assert run.wait_exit() == 0
     assert (destination / "hello.exe").read_bytes() == (binary / "hello.exe").read_bytes()
     assert (destination / "readme.txt").read_text() == "Read me first.\n"
+    assert not (destination / "draft.bak").exists()
 
     assert NOTHING_TO_DO in build(binary)
     (source / "hello.c").touch()
@@ -65,4 +66,7 @@ def test_project_packs_its_program_and_rebuilds_on_change(tmp_path, installed_ro
     assert NOTHING_TO_DO in build(binary)
     (source / "docs" / "licence.txt").write_text("Free.\n")
     assert "packed 3 entries" in build(binary)
+    assert NOTHING_TO_DO in build(binary)
+    (source / "setup.cfg").write_text("exclude = *.txt\n")
+    assert "packed 2 entries into" in build(binary)  # hello.exe and draft.bak
     assert NOTHING_TO_DO in build(binary)

@@ -146,8 +146,9 @@ constexpr CreateOption Table[] = {
     {"settings", nullptr, "FILE", true, Builds,
      "reads settings from FILE, UTF-8, one \"name = value\" a line: the name of a flag of this "
      "list without its dashes, a switch by its name alone, # for a comment; a setting that may "
-     "be repeated is written again. The file's repeated settings come before the command "
-     "line's, and the command line's other settings replace the file's",
+     "be repeated is written again; relative paths in it count from the current folder, as on "
+     "the command line. The file's repeated settings come before the command line's, and the "
+     "command line's other settings replace the file's",
      [](CreateSettings& s, const std::string& v) { ApplySettingsFile(v, s); }},
     {"exclude", nullptr, "PATTERN", true, Builds,
      "leaves out the files and folders of the sources whose path inside the archive PATTERN "
