@@ -166,8 +166,9 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
     inputs.insert(inputs.end(), sources.Zips.begin(), sources.Zips.end());
     WriteDepfile(*settings.DepfilePath, settings.OutPath, inputs);
   }
-  if (!settings.Quiet) {
-    out << "packed " << directory.size() << " entries into " << settings.OutPath << ", "
-        << sources.LeftOut << " left out\n";
-  }
+  if (!settings.Quiet) PrintPackedSummary(out, directory.size(), settings.OutPath, sources.LeftOut);
+}
+
+void PrintPackedSummary(std::ostream& out, std::size_t entries, const std::string& outPath, std::size_t leftOut) {
+  out << "packed " << entries << " entries into " << outPath << ", " << leftOut << " left out\n";
 }

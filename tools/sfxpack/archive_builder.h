@@ -37,3 +37,6 @@ struct BuildSettings {
 // names the extractor would refuse, an output inside a source folder or in place of a source,
 // and a combined file that would reach 4 GiB.
 void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err);
+
+// The summary line of create: "packed N entries into OUT, M left out".
+void PrintPackedSummary(std::ostream& out, std::size_t entries, const std::string& outPath, std::size_t leftOut);

@@ -20,6 +20,7 @@
 #include "record_sink.h"
 #include "reproducible.h"
 #include "spanned_set.h"
+#include "zip_layout.h"
 
 namespace {
 constexpr const char* StubName = "FWSFX19.exe";
@@ -109,6 +110,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   PendingFile output(build.OutPath);
   output.Write(combined.data(), combined.size());
   output.Commit();
+  if (!build.Quiet) PrintPackedSummary(out, ScanZip(zip).Entries.size(), build.OutPath, 0);
   if (build.DepfilePath) {
     build.Inputs.push_back(zipPath);
     WriteDepfile(*build.DepfilePath, build.OutPath, build.Inputs);
