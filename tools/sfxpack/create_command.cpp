@@ -101,7 +101,11 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::uint64_t zipStart = combined.size() + headerBlock.size();
   std::vector<std::string> warnings;
   Bytes zip = ReadFileBytes(zipPath);
-  zip = ConcerningFile(zipPath, [&] { return PlaceZip(std::move(zip), zipStart, settings.Offsets, warnings); });
+  std::size_t entries = 0;
+  zip = ConcerningFile(zipPath, [&] {
+    entries = ScanZip(zip).Entries.size();  // before its offsets may change
+    return PlaceZip(std::move(zip), zipStart, settings.Offsets, warnings);
+  });
   combined.insert(combined.end(), headerBlock.begin(), headerBlock.end());
   combined.insert(combined.end(), zip.begin(), zip.end());
   if (!build.Quiet) {
@@ -110,7 +114,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   PendingFile output(build.OutPath);
   output.Write(combined.data(), combined.size());
   output.Commit();
-  if (!build.Quiet) PrintPackedSummary(out, ScanZip(zip).Entries.size(), build.OutPath, 0);
+  if (!build.Quiet) PrintPackedSummary(out, entries, build.OutPath, 0);
   if (build.DepfilePath) {
     build.Inputs.push_back(zipPath);
     WriteDepfile(*build.DepfilePath, build.OutPath, build.Inputs);
