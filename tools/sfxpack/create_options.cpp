@@ -37,6 +37,19 @@ ZipOffsets ParseOffsets(const std::string& text) {
   throw UsageError("--offsets takes keep or adjust, not '" + text + "'");
 }
 
+// Adds exclude patterns. One that begins with "!" would take an exclusion back in .gitignore,
+// which create does not do: refused rather than read as a name ("\!" is the name's "!").
+void AddExcludes(CreateSettings& settings, const std::vector<std::string>& patterns) {
+  for (const std::string& pattern : patterns) {
+    if (pattern.empty()) throw UsageError("--exclude needs a pattern");
+    if (pattern.starts_with('!')) {
+      throw UsageError("--exclude " + pattern + ": patterns that take an exclusion back (!) are "
+                       "not supported; write \\! for a name that begins with !");
+    }
+    settings.Build.Excludes.push_back(pattern);
+  }
+}
+
 // The header string of that id.
 template <int Id>
 void SetString(CreateSettings& settings, const std::string& value) {
@@ -74,7 +87,7 @@ constexpr CreateOption Table[] = {
      "the combined file to write",
      [](CreateSettings& s, const std::string& v) { s.OutPath = v; }},
     {"quiet", "-q", nullptr, false, Packing,
-     "no warnings, notes or progress line",
+     "no warnings, notes, progress or summary line",
      [](CreateSettings& s, const std::string&) { s.Build.Quiet = true; }},
     {"stub", nullptr, "STUB.exe", false, Packing,
      "the stub (default: FWSFX19.exe beside sfxpack or in the installed share/fwsfx/)",
@@ -154,16 +167,13 @@ constexpr CreateOption Table[] = {
      "leaves out the files and folders of the sources whose path inside the archive PATTERN "
      "matches, as in .gitignore: without a slash (a final one aside) it matches a name at any "
      "depth, with one the path from the root; * and ? never match /, ** does; a final / "
-     "matches folders only; the entries of zips are taken as they are",
-     [](CreateSettings& s, const std::string& v) {
-       if (v.empty()) throw UsageError("--exclude needs a pattern");
-       s.Build.Excludes.push_back(v);
-     }},
+     "matches folders only; ! (taking an exclusion back) is not supported; the entries of "
+     "zips are taken as they are",
+     [](CreateSettings& s, const std::string& v) { AddExcludes(s, {v}); }},
     {"exclude-from", nullptr, "FILE", true, Builds,
      "the same with the patterns of FILE, one a line (blank lines and # comments skipped)",
      [](CreateSettings& s, const std::string& v) {
-       const std::vector<std::string> patterns = ReadExcludeList(v);
-       s.Build.Excludes.insert(s.Build.Excludes.end(), patterns.begin(), patterns.end());
+       AddExcludes(s, ReadExcludeList(v));
        s.Build.Inputs.push_back(v);
      }},
     {"depfile", nullptr, "FILE", false, Builds,

@@ -43,6 +43,7 @@ const PatternCase PatternCases[] = {
     {"file[.txt", "file[.txt", false, true, "an open bracket is a plain ["},
     {"\\*.txt", "*.txt", false, true, "a backslash takes * as it is"},
     {"\\*.txt", "a.txt", false, false, "a backslash takes * as it is, not as a wildcard"},
+    {"\\!keep", "!keep", false, true, "a backslash takes a leading ! as it is"},
 };
 
 TEST(ExcludePatterns, MatchAsGitignoreDoes) {
@@ -73,5 +74,16 @@ TEST_F(ExcludeTest, LeftOutItemsAreCountedAndFoldersDropWhatTheyHold) {
   EXPECT_NE(info.Out.find("name=read me.txt\n"), std::string::npos) << info.Out;
   EXPECT_NE(info.Out.find("name=src\\\\main.c\n"), std::string::npos) << info.Out;
   EXPECT_EQ(info.Out.find("only logs"), std::string::npos) << "a folder of which all was left out gets no entry";
+}
+
+TEST_F(ExcludeTest, TakingAnExclusionBackIsRefused) {
+  for (const auto& flags : {std::vector<std::string>{"--exclude", "!keep.log"},
+                            std::vector<std::string>{"--exclude-from", WriteText("list.txt", "*.log\n!keep.log\n")}}) {
+    std::vector<std::string> args{"create", "--stub", MakeStub(), PathOf("list.txt"), "-o", PathOf("out.exe")};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Err.find("!keep.log: patterns that take an exclusion back"), std::string::npos) << run.Err;
+  }
 }
 }  // namespace
