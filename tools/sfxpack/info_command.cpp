@@ -14,10 +14,10 @@ void GatherHeader(const CombinedFile& file, InfoReport& report) {
   const SfxHeader& header = file.Header;
   InfoFacts& facts = report.Facts;
   facts.push_back(NumberFact("header-size", header.HeaderSize));
-  facts.push_back(CodedFact("options", header.Options, Hex16(header.Options), "names", OptionNames(header.Options)));
-  facts.push_back(CodedFact("overwrite", header.OverwriteMode, std::to_string(header.OverwriteMode), "name",
+  facts.push_back(BitsFact("options", header.Options, Hex16(header.Options), OptionNames(header.Options)));
+  facts.push_back(NamedFact("overwrite", header.OverwriteMode, std::to_string(header.OverwriteMode),
                             OverwriteModeName(header.OverwriteMode)));
-  facts.push_back(CodedFact("start-style", header.StartMessageStyle, Hex16(header.StartMessageStyle), "name",
+  facts.push_back(NamedFact("start-style", header.StartMessageStyle, Hex16(header.StartMessageStyle),
                             StartStyleNames(header.StartMessageStyle)));
   facts.push_back(YesNoFact("compressed-strings", header.Options & OptionCompressedStrings));
   for (const auto& name : HeaderStringNames) {

@@ -34,23 +34,21 @@ InfoFact YesNoFact(const std::string& key, bool value) {
   return {key, value ? "yes" : "no", value ? "true" : "false"};
 }
 
-InfoFact CodedFact(const std::string& key, std::uint64_t value, const std::string& shown,
-                   const std::string& namesKey, const std::string& names) {
-  std::string json = "{\"value\": " + std::to_string(value) + ", " + JsonString(namesKey) + ": ";
-  if (namesKey == "names") {
-    json += "[";
-    std::size_t start = 0;
-    while (start < names.size()) {
-      std::size_t end = names.find(' ', start);
-      if (end == std::string::npos) end = names.size();
-      json += (start == 0 ? "" : ", ") + JsonString(names.substr(start, end - start));
-      start = end + 1;
-    }
-    json += "]";
-  } else {
-    json += JsonString(names);
+InfoFact BitsFact(const std::string& key, std::uint64_t value, const std::string& shown, const std::string& names) {
+  std::string list;
+  std::size_t start = 0;
+  while (start < names.size()) {
+    std::size_t end = names.find(' ', start);
+    if (end == std::string::npos) end = names.size();
+    list += (list.empty() ? "" : ", ") + JsonString(names.substr(start, end - start));
+    start = end + 1;
   }
-  return {key, shown + " (" + names + ")", json + "}"};
+  return {key, shown + " (" + names + ")", "{\"value\": " + std::to_string(value) + ", \"names\": [" + list + "]}"};
+}
+
+InfoFact NamedFact(const std::string& key, std::uint64_t value, const std::string& shown, const std::string& name) {
+  return {key, shown + " (" + name + ")",
+          "{\"value\": " + std::to_string(value) + ", \"name\": " + JsonString(name) + "}"};
 }
 
 std::string JsonString(const std::string& text) {

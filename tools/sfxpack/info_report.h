@@ -29,11 +29,11 @@ InfoFact NumberFact(const std::string& key, std::uint64_t value);
 InfoFact TextFact(const std::string& key, const std::string& text);
 // yes or no; true or false.
 InfoFact YesNoFact(const std::string& key, bool value);
-// A coded value: "SHOWN (NAMES)" in the text form, {"value": N, NAMESKEY: NAMES} in JSON, where
-// NAMES is a JSON array of the space-separated words of names when namesKey is "names", and one
-// string otherwise.
-InfoFact CodedFact(const std::string& key, std::uint64_t value, const std::string& shown,
-                   const std::string& namesKey, const std::string& names);
+// A number with the names of its set bits: "SHOWN (NAMES)" in the text form, {"value": N,
+// "names": [...]} in JSON, the names being the space-separated words of names.
+InfoFact BitsFact(const std::string& key, std::uint64_t value, const std::string& shown, const std::string& names);
+// A number with the name of its value: "SHOWN (NAME)"; {"value": N, "name": NAME}.
+InfoFact NamedFact(const std::string& key, std::uint64_t value, const std::string& shown, const std::string& name);
 
 // The text as a JSON string; bytes that are not part of well-formed UTF-8 become U+FFFD.
 std::string JsonString(const std::string& text);
