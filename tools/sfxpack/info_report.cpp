@@ -11,6 +11,7 @@ std::size_t SequenceLength(unsigned char lead) {
   return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
+// The facts as one JSON object, a key a line, indented by indent; no line break after it.
 void PrintJsonObject(const InfoFacts& facts, std::ostream& out, const char* indent) {
   out << "{";
   const char* separator = "\n";
