@@ -4,6 +4,7 @@ bsdtar and sfxpack test, whichever way it was signed; info tells the signature's
 each refusal ends with one "sfxpack: " line, exit code 1 and no output. Needs the host build
 only, no Wine."""
 
+import json
 import os
 import struct
 import subprocess
@@ -80,6 +81,9 @@ def check_signed(path, material, sfxpack_exe):
     assert (facts["authenticode-signer"], facts["authenticode-digest"]) == (SIGNER_SUBJECT, "sha256")
     offset, size = (int(part.split("=")[1]) for part in facts["authenticode-table"].split())
     assert offset % 8 == 0 and offset + size == path.stat().st_size
+    described = json.loads(run(sfxpack_exe, "info", "--json", path).stdout)
+    assert (described["authenticode"], described["authenticode-signer"]) == ("covered", SIGNER_SUBJECT)
+    assert described["authenticode-table"] == {"offset": offset, "size": size}
     return verified
 
 

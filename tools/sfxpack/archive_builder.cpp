@@ -5,12 +5,14 @@
 #include <climits>
 #include <cstdlib>
 
+#include "depfile.h"
 #include "entry_names.h"
 #include "failure.h"
 #include "header_block.h"
 #include "pack_pipeline.h"
 #include "path_text.h"
 #include "progress.h"
+#include "reproducible.h"
 #include "source_tree.h"
 #include "zip_layout.h"
 #include "zip_source.h"
@@ -70,10 +72,28 @@ void CheckSize(std::uint64_t size) {
                      "use --volume-size to write a spanned set");
   }
 }
+
+// Writes the central directory and the end record behind the entries and renames the file.
+void FinishSingleFile(PendingFile& single, const std::vector<CentralRecord>& directory,
+                      const FinishStep& finish) {
+  Bytes central;
+  for (const CentralRecord& record : directory) AppendCentralHeader(central, record);
+  DirectoryPlace place;
+  place.Offset = single.Size();
+  place.Size = central.size();
+  place.Count = directory.size();
+  const Bytes end = EncodeDirectoryEnd(place);
+  single.Write(central.data(), central.size());
+  single.Write(end.data(), end.size());
+  CheckSize(single.Size());
+  single.Finish(finish);
+  single.Commit();
+}
 }  // namespace
 
 void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) {
-  Sources sources = CollectSources(settings.Sources);
+  Sources sources = CollectSources(settings.Sources, settings.Excludes);
+  if (settings.SourceDateEpoch) MakeReproducible(sources.Items, *settings.SourceDateEpoch);
   sources.Zips.insert(sources.Zips.end(), settings.Zips.begin(), settings.Zips.end());
   CheckOutputPlace(settings.Sources, settings.OutPath);
   if (!settings.Quiet) {
@@ -138,18 +158,19 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
 
   if (spanning) {
     FinishSpannedSet(front, directory, *volumes, settings.OutPath, settings.Span, settings.Finish, out);
-    return;
+  } else {
+    FinishSingleFile(*single, directory, settings.Finish);
   }
-  Bytes central;
-  for (const CentralRecord& record : directory) AppendCentralHeader(central, record);
-  DirectoryPlace place;
-  place.Offset = single->Size();
-  place.Size = central.size();
-  place.Count = directory.size();
-  const Bytes end = EncodeDirectoryEnd(place);
-  single->Write(central.data(), central.size());
-  single->Write(end.data(), end.size());
-  CheckSize(single->Size());
-  single->Finish(settings.Finish);
-  single->Commit();
+  if (settings.DepfilePath) {
+    std::vector<std::string> inputs = settings.Inputs;
+    inputs.insert(inputs.end(), sources.Folders.begin(), sources.Folders.end());
+    for (const SourceItem& item : sources.Items) inputs.push_back(item.Path);
+    inputs.insert(inputs.end(), sources.Zips.begin(), sources.Zips.end());
+    WriteDepfile(*settings.DepfilePath, settings.OutPath, inputs);
+  }
+  if (!settings.Quiet) PrintPackedSummary(out, directory.size(), settings.OutPath, sources.LeftOut);
+}
+
+void PrintPackedSummary(std::ostream& out, std::size_t entries, const std::string& outPath, std::size_t leftOut) {
+  out << "packed " << entries << " entries into " << outPath << ", " << leftOut << " left out\n";
 }

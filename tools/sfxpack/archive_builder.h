@@ -27,10 +27,18 @@ struct BuildSettings {
   SpanSettings Span;
   bool Quiet = false;
   FinishStep Finish;  // run on the combined file before its rename (signing)
+  std::vector<std::string> Excludes;             // patterns of files and folders left out
+  std::optional<std::int64_t> SourceDateEpoch;   // reproducible output, times clamped to it
+  std::optional<std::string> DepfilePath;
+  std::vector<std::string> Inputs;  // files the settings came from (stub, settings, lists)
 };
 
-// Builds the combined file. Prints warnings ("sfxpack: warning: ...", not with Quiet) and notes
-// to err, the disk labels of a disk set to out. InputError for sources that cannot be packed,
+// Builds the combined file, and the depfile when asked. Prints warnings ("sfxpack: warning:
+// ...", not with Quiet) and notes to err, the disk labels of a disk set and a summary line
+// ("packed N entries into OUT, M left out", not with Quiet) to out. InputError for sources that cannot be packed,
 // names the extractor would refuse, an output inside a source folder or in place of a source,
 // and a combined file that would reach 4 GiB.
 void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err);
+
+// The summary line of create: "packed N entries into OUT, M left out".
+void PrintPackedSummary(std::ostream& out, std::size_t entries, const std::string& outPath, std::size_t leftOut);

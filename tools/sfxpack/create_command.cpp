@@ -14,12 +14,15 @@
 #include "combined_file.h"
 #include "commands.h"
 #include "create_options.h"
+#include "depfile.h"
 #include "failure.h"
 #include "header_block.h"
 #include "options.h"
 #include "record_sink.h"
 #include "signer_run.h"
+#include "reproducible.h"
 #include "spanned_set.h"
+#include "zip_layout.h"
 
 namespace {
 constexpr const char* StubName = "FWSFX19.exe";
@@ -53,6 +56,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   BuildSettings& build = settings.Build;
   build.Jobs = std::max(1u, std::thread::hardware_concurrency());
   ApplyCreateArguments(args, settings);
+  build.SourceDateEpoch = SourceDateEpoch();
   if (!settings.OutPath) throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
   if (build.Sources.empty() && build.Zips.empty()) {
     throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
@@ -74,6 +78,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (settings.Languages && settings.StubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");
   const std::string stub = settings.StubPath ? *settings.StubPath : InstalledStub(settings.Languages ? InternationalStubName : StubName);
   build.Stub = ReadFileBytes(stub);
+  build.Inputs.push_back(stub);
   ConcerningFile(stub, [&] { CheckBareStub(build.Stub); });
   build.OutPath = *settings.OutPath;
   if (settings.Sign.Requested()) {
@@ -106,7 +111,11 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::uint64_t zipStart = combined.size() + headerBlock.size();
   std::vector<std::string> warnings;
   Bytes zip = ReadFileBytes(zipPath);
-  zip = ConcerningFile(zipPath, [&] { return PlaceZip(std::move(zip), zipStart, settings.Offsets, warnings); });
+  std::size_t entries = 0;
+  zip = ConcerningFile(zipPath, [&] {
+    entries = ScanZip(zip).Entries.size();  // before its offsets may change
+    return PlaceZip(std::move(zip), zipStart, settings.Offsets, warnings);
+  });
   combined.insert(combined.end(), headerBlock.begin(), headerBlock.end());
   combined.insert(combined.end(), zip.begin(), zip.end());
   if (!build.Quiet) {
@@ -116,4 +125,9 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   output.Write(combined.data(), combined.size());
   output.Finish(build.Finish);
   output.Commit();
+  if (!build.Quiet) PrintPackedSummary(out, entries, build.OutPath, 0);
+  if (build.DepfilePath) {
+    build.Inputs.push_back(zipPath);
+    WriteDepfile(*build.DepfilePath, build.OutPath, build.Inputs);
+  }
 }

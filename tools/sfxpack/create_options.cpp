@@ -2,14 +2,17 @@
 
 #include <cctype>
 
+#include "exclude_patterns.h"
 #include "failure.h"
 #include "options.h"
 #include "password.h"
+#include "settings_file.h"
 
 namespace {
 constexpr const char* Packing = "Packing";
 constexpr const char* Header = "Header settings";
 constexpr const char* Signing = "Signing";
+constexpr const char* Builds = "Sources and builds";
 
 // A size in bytes, with an optional k, M or G (1024, 1024², 1024³).
 std::uint64_t ParseVolumeSize(const std::string& text) {
@@ -33,6 +36,19 @@ ZipOffsets ParseOffsets(const std::string& text) {
   if (text == "keep") return ZipOffsets::Keep;
   if (text == "adjust") return ZipOffsets::Adjust;
   throw UsageError("--offsets takes keep or adjust, not '" + text + "'");
+}
+
+// Adds exclude patterns. One that begins with "!" would take an exclusion back in .gitignore,
+// which create does not do: refused rather than read as a name ("\!" is the name's "!").
+void AddExcludes(CreateSettings& settings, const std::vector<std::string>& patterns) {
+  for (const std::string& pattern : patterns) {
+    if (pattern.empty()) throw UsageError("--exclude needs a pattern");
+    if (pattern.starts_with('!')) {
+      throw UsageError("--exclude " + pattern + ": patterns that take an exclusion back (!) are "
+                       "not supported; write \\! for a name that begins with !");
+    }
+    settings.Build.Excludes.push_back(pattern);
+  }
 }
 
 // The header string of that id.
@@ -70,7 +86,10 @@ constexpr CreateOption Table[] = {
     {"password-file", nullptr, "F", false, Packing,
      "encrypts the packed files with the traditional zip cipher (weak: it keeps out casual "
      "readers only), the password being the first line of F; 1 to 80 characters",
-     [](CreateSettings& s, const std::string& v) { s.Password = ReadPasswordFile(v); }},
+     [](CreateSettings& s, const std::string& v) {
+       s.Password = ReadPasswordFile(v);
+       s.Build.Inputs.push_back(v);
+     }},
     {"password", nullptr, "P", false, Packing,
      "the same with the password on the command line",
      [](CreateSettings& s, const std::string& v) { s.Password = v; }},
@@ -81,7 +100,7 @@ constexpr CreateOption Table[] = {
      "the combined file to write",
      [](CreateSettings& s, const std::string& v) { s.OutPath = v; }},
     {"quiet", "-q", nullptr, false, Packing,
-     "no warnings, notes or progress line",
+     "no warnings, notes, progress or summary line",
      [](CreateSettings& s, const std::string&) { s.Build.Quiet = true; }},
     {"stub", nullptr, "STUB.exe", false, Packing,
      "the stub (default: FWSFX19.exe beside sfxpack or in the installed share/fwsfx/)",
@@ -146,6 +165,35 @@ constexpr CreateOption Table[] = {
      [](CreateSettings& s, const std::string& v) {
        s.Build.Header.StartMessageStyle = ParseStartStyle(v);
      }},
+    {"source", nullptr, "PATH", true, Builds,
+     "a SOURCE, as those named without a flag (for a settings file; relative paths count from "
+     "the current folder, as on the command line)",
+     [](CreateSettings& s, const std::string& v) { s.Build.Sources.push_back(v); }},
+    {"settings", nullptr, "FILE", true, Builds,
+     "reads settings from FILE, UTF-8, one \"name = value\" a line: the name of a flag of this "
+     "list without its dashes, a switch by its name alone, # for a comment; a setting that may "
+     "be repeated is written again; relative paths in it count from the current folder, as on "
+     "the command line. The file's repeated settings come before the command line's, and the "
+     "command line's other settings replace the file's",
+     [](CreateSettings& s, const std::string& v) { ApplySettingsFile(v, s); }},
+    {"exclude", nullptr, "PATTERN", true, Builds,
+     "leaves out the files and folders of the sources whose path inside the archive PATTERN "
+     "matches, as in .gitignore: without a slash (a final one aside) it matches a name at any "
+     "depth, with one the path from the root; * and ? never match /, ** does; a final / "
+     "matches folders only; ! (taking an exclusion back) is not supported; the entries of "
+     "zips are taken as they are",
+     [](CreateSettings& s, const std::string& v) { AddExcludes(s, {v}); }},
+    {"exclude-from", nullptr, "FILE", true, Builds,
+     "the same with the patterns of FILE, one a line (blank lines and # comments skipped)",
+     [](CreateSettings& s, const std::string& v) {
+       AddExcludes(s, ReadExcludeList(v));
+       s.Build.Inputs.push_back(v);
+     }},
+    {"depfile", nullptr, "FILE", false, Builds,
+     "writes FILE in make's syntax (\"OUT: INPUT...\"), naming every file packed, the folders "
+     "walked, the zips, the stub and the files settings were read from, for a build system "
+     "that rebuilds OUT when one of them changes",
+     [](CreateSettings& s, const std::string& v) { s.Build.DepfilePath = v; }},
     SigningRow<0>(), SigningRow<1>(), SigningRow<2>(), SigningRow<3>(),
     SigningRow<4>(), SigningRow<5>(), SigningRow<6>(), SigningRow<7>(),
 };
@@ -193,18 +241,29 @@ const CreateOption* FindCreateOption(const std::string& name) {
 }
 
 void ApplyCreateArguments(const std::vector<std::string>& args, CreateSettings& settings) {
+  const CreateOption* const level = FindCreateOption("level");
+  const CreateOption* const source = FindCreateOption("source");
+  const CreateOption* const settingsFile = FindCreateOption("settings");
+  std::vector<std::pair<const CreateOption*, std::string>> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     if (IsLevelFlag(flag)) {
-      settings.Build.Level = flag[1] - '0';
+      given.emplace_back(level, flag.substr(1));
     } else if (const CreateOption* option = FindFlag(flag)) {
       if (option->Value && i + 1 >= args.size()) throw UsageError(flag + " needs a value");
-      option->Apply(settings, option->Value ? args[++i] : std::string());
+      given.emplace_back(option, option->Value ? args[++i] : std::string());
     } else if (flag.starts_with("-") && flag != "-") {
       throw UsageError("create: unknown argument '" + flag + "'");
     } else {
-      settings.Build.Sources.push_back(flag);
+      given.emplace_back(source, flag);
     }
+  }
+  // The settings file first, so that the command line's settings come after its own.
+  for (const auto& [option, value] : given) {
+    if (option == settingsFile) option->Apply(settings, value);
+  }
+  for (const auto& [option, value] : given) {
+    if (option != settingsFile) option->Apply(settings, value);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "archive_builder.h"
 #include "combined_file.h"
@@ -43,8 +44,8 @@ std::span<const CreateOption> CreateOptions();
 const CreateOption* FindCreateOption(const std::string& name);
 
 // Applies create's command line: the flags of the table (--name VALUE, a Short flag, -0 ... -9
-// for the level) and the sources, in their order. UsageError for an unknown flag or a flag
-// without its value.
+// for the level) and the sources, in their order, after the settings files of --settings (in
+// their order). UsageError for an unknown flag or a flag without its value.
 void ApplyCreateArguments(const std::vector<std::string>& args, CreateSettings& settings);
 
 // The settings as the help lists them: each group's heading and its flags, wrapped to 80

@@ -17,21 +17,25 @@
 #include "startup/shutdown.h"
 #include "strings/text_blocks.h"
 #include "text_block.h"
-#include "text_escape.h"
 
 namespace {
 std::string MethodName(std::uint16_t method) {
   return method == 0 ? "stored" : method == 8 ? "deflated" : std::to_string(method);
 }
 
-void PrintEntry(int number, const ListedItem& item, std::ostream& out) {
+// The fields of a listed entry, as the text form prints them in its line.
+InfoFacts EntryFacts(const ListedItem& item) {
   const ArchiveEntry& entry = Entries[item.Index];
-  out << "entry-" << number << ": size=" << entry.UncompressedSize
-      << " compressed=" << entry.CompressedSize << " method=" << MethodName(entry.Method)
-      << " encrypted=" << (entry.Flags & EntryEncrypted ? "yes" : "no")
-      << " dos-time=" << DosTimeText(entry.DosDate, entry.DosTime)
-      << " ntfs-modified=" << (entry.NtfsModified != 0 ? FileTimeText(entry.NtfsModified) : "-")
-      << " volume=" << entry.DiskNumberStart << " name=" << EscapeText(item.Name) << "\n";
+  InfoFacts fields{NumberFact("size", entry.UncompressedSize),
+                   NumberFact("compressed", entry.CompressedSize),
+                   {"method", MethodName(entry.Method), JsonString(MethodName(entry.Method))},
+                   YesNoFact("encrypted", entry.Flags & EntryEncrypted),
+                   TextFact("dos-time", DosTimeText(entry.DosDate, entry.DosTime))};
+  if (entry.NtfsModified != 0) fields.push_back(TextFact("ntfs-modified", FileTimeText(entry.NtfsModified)));
+  else fields.push_back({"ntfs-modified", "-", "null"});
+  fields.push_back(NumberFact("volume", entry.DiskNumberStart));
+  fields.push_back(TextFact("name", item.Name));
+  return fields;
 }
 }  // namespace
 
@@ -76,16 +80,16 @@ void ReadDirectory(const std::string& path, const CombinedFile& file) {
   }
 }
 
-void PrintEntries(const std::string& path, const CombinedFile& file, std::ostream& out) {
+void GatherEntries(const std::string& path, const CombinedFile& file, InfoReport& report) {
   ReadDirectory(path, file);
-  out << "archive-base: " << ArchiveBase << "\n";
-  out << "folder-entries: listed (the file's folders option is "
-      << (file.Header.Options & OptionFolders ? "on: the extractor lists them too"
-                                              : "off: the extractor leaves them out")
-      << ")\n";
-  out << "entries: " << ListedItems.size() << "\n";
-  int number = 0;
-  for (const ListedItem& item : ListedItems) PrintEntry(++number, item, out);
-  for (const RecordedBox& box : RecordedBoxes) out << "skipped: " << EscapeText(box.Text) << "\n";
+  report.Facts.push_back(NumberFact("archive-base", ArchiveBase));
+  const std::string folders = std::string("listed (the file's folders option is ") +
+                              (file.Header.Options & OptionFolders ? "on: the extractor lists them too"
+                                                                   : "off: the extractor leaves them out") +
+                              ")";
+  report.Facts.push_back({"folder-entries", folders, JsonString(folders)});
+  for (const ListedItem& item : ListedItems) report.Entries.push_back(EntryFacts(item));
+  for (const RecordedBox& box : RecordedBoxes) report.Skipped.push_back(box.Text);
+  report.Listed = true;
   ReleaseAll();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "combined_file.h"
+#include "info_report.h"
 
 // What the reader needs set up once in a process before its first run: the zip signatures raised
 // the CRC-32 table and the decoder's fixed tables built, as the extractor does at its start.
@@ -23,8 +24,8 @@ void ReadDirectory(const std::string& path, const CombinedFile& file);
 
 // Reads the directory of the combined file at path (file is what ReadCombinedFile made of it)
 // as the extractor would, but with folder entries listed whatever the file's options say, and
-// prints "archive-base", "folder-entries" and "entries" lines, one "entry-N" line per listed
-// entry and one "skipped" line per entry the reader refused for its name. When the reader ends
-// the program, InputError carries the text of its last box. The reader's shared state is
-// released in both cases.
-void PrintEntries(const std::string& path, const CombinedFile& file, std::ostream& out);
+// adds the "archive-base" and "folder-entries" facts, the listed entries and the texts of the
+// entries the reader refused for their names to the report. When the reader ends the program,
+// InputError carries the text of its last box. The reader's shared state is released in both
+// cases.
+void GatherEntries(const std::string& path, const CombinedFile& file, InfoReport& report);

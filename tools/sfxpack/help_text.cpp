@@ -8,7 +8,7 @@
 namespace {
 const char* const Overview = R"(usage:
   sfxpack create SOURCE... -o OUT.exe [settings]
-  sfxpack info FILE.exe
+  sfxpack info [--json] FILE.exe
   sfxpack test FILE.exe [--password-file F] [--jobs N]
   sfxpack sign IN.exe (-o OUT.exe | --in-place) (--cert C --key K | --pkcs12 P | --signer 'CMD')
   sfxpack textblock [--language 0xNNNN] CATALOGUE.txt -o BLOCK.bin
@@ -40,12 +40,23 @@ NTFS times, the read-only attribute and, for empty folders, folder entries (the
 folders option is then set, since only with it the extractor creates them).
 The extractor reads combined files below 4 GiB: larger ones are refused, use
 --volume-size; a file of 4 GiB or more is fine when it compresses below that.
+At the end create prints "packed N entries into OUT.exe, M left out" (M: the
+files and folders --exclude left out; not with --quiet).
+
+Reproducible output: with SOURCE_DATE_EPOCH set (a decimal number of seconds
+since 1970), modification and creation times later than it are written as it,
+DOS times in UTC instead of local time, and modes as 0644 or 0755 (write bits
+cleared for read-only items), so that the same tree gives the same bytes
+whenever, wherever and in whatever time zone it is packed; nothing else
+depends on the time, the order of the folder listing or the machine. Excepted:
+the random encryption headers of a password, signatures (signing time, time
+stamp) and the entries of a zip SOURCE, which are taken as they are.
 
 )";
 
 const char* const OptionNamesHead = "\noption names:\n";
 
-const char* const Info = R"(usage: sfxpack info FILE.exe
+const char* const Info = R"(usage: sfxpack info [--json] FILE.exe
 
 Prints what a combined file holds, one "key: value" per line: image-end,
 signature, header-size, options, overwrite, start-style, compressed-strings,
@@ -65,6 +76,14 @@ escaped like the strings above, and volume the entry's first volume (0-based)
 in a spanned set; "skipped: TEXT" for an entry the extractor refuses for its
 name. Where the reader would end the extractor with an error, info prints that
 message and exits with 1.
+
+With --json the same facts come as one JSON object: the keys above with
+numbers as numbers, yes/no as true/false, texts as strings (unescaped; bytes
+that are not UTF-8 as U+FFFD), signature as {"value", "ok"}, options as
+{"value", "names": [...]}, overwrite and start-style as {"value", "name"},
+authenticode as "unsigned", "covered" or "not-covered", authenticode-table as
+{"offset", "size"}; "entries" an array of objects with the fields of the entry lines (ntfs-modified
+null for "-"), and "skipped" an array of texts. On an error it prints nothing.
 )";
 
 const char* const Test = R"(usage: sfxpack test FILE.exe [--password-file F | --password P] [--jobs N]

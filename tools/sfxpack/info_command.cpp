@@ -1,4 +1,4 @@
-// sfxpack info: what a combined file holds, one "key: value" line each.
+// sfxpack info: what a combined file holds, as "key: value" lines or as JSON.
 #include "authenticode.h"
 #include "byte_io.h"
 #include "combined_file.h"
@@ -6,52 +6,81 @@
 #include "entry_listing.h"
 #include "failure.h"
 #include "header_block.h"
+#include "info_report.h"
 #include "options.h"
-#include "text_escape.h"
 
 namespace {
 // The header's fields and strings, and where the archive lies.
-void PrintHeader(const CombinedFile& file, std::ostream& out) {
+void GatherHeader(const CombinedFile& file, InfoReport& report) {
   const SfxHeader& header = file.Header;
-  out << "header-size: " << header.HeaderSize << "\n";
-  out << "options: " << Hex16(header.Options) << " (" << OptionNames(header.Options) << ")\n";
-  out << "overwrite: " << header.OverwriteMode << " (" << OverwriteModeName(header.OverwriteMode)
-      << ")\n";
-  out << "start-style: " << Hex16(header.StartMessageStyle) << " ("
-      << StartStyleNames(header.StartMessageStyle) << ")\n";
-  out << "compressed-strings: " << (header.Options & OptionCompressedStrings ? "yes" : "no")
-      << "\n";
+  InfoFacts& facts = report.Facts;
+  facts.push_back(NumberFact("header-size", header.HeaderSize));
+  facts.push_back(BitsFact("options", header.Options, Hex16(header.Options), OptionNames(header.Options)));
+  facts.push_back(NamedFact("overwrite", header.OverwriteMode, std::to_string(header.OverwriteMode),
+                            OverwriteModeName(header.OverwriteMode)));
+  facts.push_back(NamedFact("start-style", header.StartMessageStyle, Hex16(header.StartMessageStyle),
+                            StartStyleNames(header.StartMessageStyle)));
+  facts.push_back(YesNoFact("compressed-strings", header.Options & OptionCompressedStrings));
   for (const auto& name : HeaderStringNames) {
     const auto text = file.Strings.find(name.Id);
-    out << name.Name << ": " << (text == file.Strings.end() ? "" : EscapeText(text->second))
-        << "\n";
+    facts.push_back(TextFact(name.Name, text == file.Strings.end() ? std::string() : text->second));
   }
-  out << "archive-start: " << file.ArchiveStart << "\n";
-  out << "archive-bytes: " << file.ArchiveBytes << "\n";
+  facts.push_back(NumberFact("archive-start", file.ArchiveStart));
+  facts.push_back(NumberFact("archive-bytes", file.ArchiveBytes));
 }
 
 // The Authenticode signature: its state, and where it is and who made it when there is one.
-void PrintSignature(const SignatureFacts& facts, std::ostream& out) {
+void GatherSignature(const SignatureFacts& signature, InfoFacts& facts) {
   static const char* const States[] = {
       "unsigned", "covered (the archive comment covers the certificate table)",
       "not covered (the extractor refuses this file: sign it with sfxpack sign)"};
-  out << "authenticode: " << States[static_cast<int>(facts.State)] << "\n";
-  if (facts.State == SignatureState::Unsigned) return;
-  out << "authenticode-table: offset=" << facts.TableOffset << " size=" << facts.TableSize << "\n";
-  out << "authenticode-signer: " << facts.Signer << "\n";
-  out << "authenticode-digest: " << facts.Digest << "\n";
+  static const char* const StateNames[] = {"unsigned", "covered", "not-covered"};
+  const int state = static_cast<int>(signature.State);
+  facts.push_back({"authenticode", States[state], JsonString(StateNames[state])});
+  if (signature.State == SignatureState::Unsigned) return;
+  facts.push_back({"authenticode-table",
+                   "offset=" + std::to_string(signature.TableOffset) +
+                       " size=" + std::to_string(signature.TableSize),
+                   "{\"offset\": " + std::to_string(signature.TableOffset) +
+                       ", \"size\": " + std::to_string(signature.TableSize) + "}"});
+  facts.push_back(TextFact("authenticode-signer", signature.Signer));
+  facts.push_back(TextFact("authenticode-digest", signature.Digest));
 }
+
+// Everything info reports; what was gathered before an InputError stays in the report.
+void GatherInfo(const std::string& path, InfoReport& report) {
+  const Bytes bytes = ReadFileBytes(path);
+  const CombinedFile file = ConcerningFile(path, [&] { return ReadCombinedFile(bytes); });
+  report.Facts.push_back(NumberFact("image-end", file.ImageEnd));
+  report.Facts.push_back({"signature", Hex32(file.Header.Signature) + (file.SignatureOk ? " (ok)" : " (bad)"),
+                          "{\"value\": " + std::to_string(file.Header.Signature) +
+                              ", \"ok\": " + (file.SignatureOk ? "true" : "false") + "}"});
+  if (!file.SignatureOk) throw InputError(path + ": no header block behind the stub image");
+  GatherHeader(file, report);
+  GatherSignature(ConcerningFile(path, [&] { return ReadSignatureFacts(bytes, file.ArchiveStart); }),
+                  report.Facts);
+  GatherEntries(path, file, report);
+}
+
 }  // namespace
 
 void RunInfo(const Arguments& args, std::ostream& out) {
-  if (args.size() != 1 || args[0].starts_with("-")) throw UsageError("info takes one FILE");
-  const std::string& path = args[0];
-  const Bytes bytes = ReadFileBytes(path);
-  const CombinedFile file = ConcerningFile(path, [&] { return ReadCombinedFile(bytes); });
-  out << "image-end: " << file.ImageEnd << "\n";
-  out << "signature: " << Hex32(file.Header.Signature) << (file.SignatureOk ? " (ok)" : " (bad)") << "\n";
-  if (!file.SignatureOk) throw InputError(path + ": no header block behind the stub image");
-  PrintHeader(file, out);
-  PrintSignature(ConcerningFile(path, [&] { return ReadSignatureFacts(bytes, file.ArchiveStart); }), out);
-  PrintEntries(path, file, out);
+  bool json = false;
+  std::vector<std::string> paths;
+  for (const std::string& arg : args) {
+    if (arg == "--json") json = true;
+    else if (arg.starts_with("-")) throw UsageError("info: unknown argument '" + arg + "'");
+    else paths.push_back(arg);
+  }
+  if (paths.size() != 1) throw UsageError("info takes one FILE");
+  InfoReport report;
+  try {
+    GatherInfo(paths[0], report);
+  } catch (const InputError&) {
+    // The text form shows what it read up to the failure, as a reader of its lines expects.
+    if (!json) PrintInfoText(report, out);
+    throw;
+  }
+  if (json) PrintInfoJson(report, out);
+  else PrintInfoText(report, out);
 }

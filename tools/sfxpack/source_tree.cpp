@@ -10,6 +10,7 @@
 #include <ctime>
 #include <set>
 
+#include "exclude_patterns.h"
 #include "failure.h"
 
 namespace {
@@ -54,7 +55,9 @@ std::vector<std::string> SortedNames(const std::string& folder) {
 
 // Adds the folder's files and empty folders below prefix; symbolic links to folders are not
 // followed, so that a loop cannot make the walk endless.
-void Walk(const std::string& folder, const std::string& prefix, Sources& sources) {
+void Walk(const std::string& folder, const std::string& prefix,
+          const std::vector<std::string>& excludes, Sources& sources) {
+  sources.Folders.push_back(folder);
   bool empty = true;
   for (const std::string& name : SortedNames(folder)) {
     const std::string path = folder + "/" + name;
@@ -62,6 +65,11 @@ void Walk(const std::string& folder, const std::string& prefix, Sources& sources
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !StatItem(path, item)) {
       throw InputError("cannot read " + path + ": " + std::strerror(errno));
+    }
+    if (Excluded(excludes, prefix + name, item.Folder)) {
+      ++sources.LeftOut;
+      empty = false;
+      continue;
     }
     if (item.Folder && S_ISLNK(link.st_mode)) {
       sources.Warnings.push_back(path + ": a symbolic link to a folder, left out");
@@ -73,7 +81,7 @@ void Walk(const std::string& folder, const std::string& prefix, Sources& sources
     }
     empty = false;
     if (item.Folder) {
-      Walk(path, prefix + name + "/", sources);
+      Walk(path, prefix + name + "/", excludes, sources);
       continue;
     }
     item.Name = prefix + name;
@@ -88,21 +96,22 @@ void Walk(const std::string& folder, const std::string& prefix, Sources& sources
 }
 }  // namespace
 
-Sources CollectSources(const std::vector<std::string>& paths) {
+Sources CollectSources(const std::vector<std::string>& paths, const std::vector<std::string>& excludes) {
   Sources sources;
   for (std::string path : paths) {
     while (path.size() > 1 && path.ends_with('/')) path.pop_back();
     SourceItem item;
     if (!StatItem(path, item)) throw InputError("cannot read source " + path + ": " + std::strerror(errno));
     if (item.Folder) {
-      Walk(path, "", sources);
+      Walk(path, "", excludes, sources);
     } else if (Lower(path).ends_with(".zip")) {
       sources.Zips.push_back(path);
     } else if (!S_ISREG(item.Mode)) {
       throw InputError("source " + path + " is not a regular file");
     } else {
       item.Name = path.substr(path.rfind('/') + 1);
-      sources.Items.push_back(std::move(item));
+      if (Excluded(excludes, item.Name, false)) ++sources.LeftOut;
+      else sources.Items.push_back(std::move(item));
     }
   }
   std::set<std::string> seen;
@@ -115,10 +124,11 @@ Sources CollectSources(const std::vector<std::string>& paths) {
   return sources;
 }
 
-void DosTimeOf(std::int64_t unixSeconds, std::uint16_t& time, std::uint16_t& date) {
+void DosTimeOf(std::int64_t unixSeconds, bool utc, std::uint16_t& time, std::uint16_t& date) {
   std::time_t seconds = static_cast<std::time_t>(unixSeconds + (unixSeconds & 1));
   std::tm local {};
-  localtime_r(&seconds, &local);
+  if (utc) gmtime_r(&seconds, &local);
+  else localtime_r(&seconds, &local);
   if (local.tm_year < 80) {
     time = 0;
     date = 1 << 5 | 1;  // 1980-01-01

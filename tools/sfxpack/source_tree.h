@@ -16,18 +16,24 @@ struct SourceItem {
   std::uint64_t CreatedFileTime = 0;   // the birth time, or the modification time without one
   std::int64_t ModifiedSeconds = 0;    // Unix time, for the DOS time
   std::uint32_t Mode = 0;              // st_mode
+  bool UtcDosTime = false;             // the DOS time in UTC rather than local time
 };
 
 struct Sources {
   std::vector<SourceItem> Items;  // in the order of the sources, each folder sorted by name
   std::vector<std::string> Zips;
   std::vector<std::string> Warnings;  // special files left out
+  std::vector<std::string> Folders;   // every folder walked, for the depfile
+  std::size_t LeftOut = 0;            // files and folders the exclude patterns left out
 };
 
-// Collects the sources. A file whose name ends in .zip (any case) is taken as a zip. InputError
-// for a source that does not exist or a folder that cannot be read; two items of one name are
-// an error too.
-Sources CollectSources(const std::vector<std::string>& paths);
+// Collects the sources. A file whose name ends in .zip (any case) is taken as a zip. A file or
+// folder that one of the exclude patterns matches (on its name inside the archive) is left out
+// and counted, a folder with all it holds; a folder of which everything was left out gets no
+// folder entry. InputError for a source that does not exist or a folder that cannot be read;
+// two items of one name are an error too.
+Sources CollectSources(const std::vector<std::string>& paths, const std::vector<std::string>& excludes);
 
-// The MS-DOS time and date (local time, rounded up to two seconds, within 1980..2107).
-void DosTimeOf(std::int64_t unixSeconds, std::uint16_t& time, std::uint16_t& date);
+// The MS-DOS time and date (local time, or UTC when utc is set, rounded up to two seconds,
+// within 1980..2107).
+void DosTimeOf(std::int64_t unixSeconds, bool utc, std::uint16_t& time, std::uint16_t& date);

@@ -3,6 +3,7 @@
 #include "deflate.h"
 #include "failure.h"
 #include "text_escape.h"
+#include "utf8_text.h"
 
 namespace {
 // One line "ID<TAB>text" into the entries.
@@ -24,13 +25,9 @@ void ParseCatalogueLine(const std::string& line, StringEntries& entries) {
 
 StringEntries ParseCatalogue(const std::string& text) {
   StringEntries entries;
-  std::size_t start = 0;
-  for (int lineNumber = 1; start < text.size(); ++lineNumber) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  int lineNumber = 0;
+  for (const std::string& line : TextLines(text)) {
+    ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
     try {
       ParseCatalogueLine(line, entries);

@@ -10,3 +10,7 @@ bool DecodeUtf8(const std::string& text, std::vector<char32_t>& points);
 
 // Whether the text is well-formed UTF-8.
 bool IsUtf8(const std::string& text);
+
+// The lines of a text file: split at each "\n", a final "\r" of a line dropped, no empty last
+// line for a final "\n". Line 1 is element 0.
+std::vector<std::string> TextLines(const std::string& text);

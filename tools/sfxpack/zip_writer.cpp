@@ -85,7 +85,7 @@ CentralRecord WriteEntry(RecordSink& sink, const SourceItem& item, const PackedD
   header.VersionMadeBy = MadeByUnix | (zip64 ? ZipVersion45 : ZipVersion20);
   header.Flags = static_cast<std::uint16_t>((IsNonAscii(item.Name) ? EntryUtf8Name : 0) | (encrypt ? EntryEncrypted : 0));
   header.Method = data.Method;
-  DosTimeOf(item.ModifiedSeconds, header.DosTime, header.DosDate);
+  DosTimeOf(item.ModifiedSeconds, item.UtcDosTime, header.DosTime, header.DosDate);
   header.Crc32 = data.Crc32;
   header.ExternalAttributes = (item.Mode & 0xFFFF) << 16 | (item.Folder ? FolderAttribute : 0) |
                               ((item.Mode & 0200) == 0 ? ReadOnlyAttribute : 0);
