@@ -82,8 +82,9 @@ numbers as numbers, yes/no as true/false, texts as strings (unescaped; bytes
 that are not UTF-8 as U+FFFD), signature as {"value", "ok"}, options as
 {"value", "names": [...]}, overwrite and start-style as {"value", "name"},
 authenticode as "unsigned", "covered" or "not-covered", authenticode-table as
-{"offset", "size"}; "entries" an array of objects with the fields of the entry lines (ntfs-modified
-null for "-"), and "skipped" an array of texts. On an error it prints nothing.
+{"offset", "size"}; "entries" an array of objects with the fields of the entry
+lines (ntfs-modified null for "-"), and "skipped" an array of texts. On an error
+it prints nothing.
 )";
 
 const char* const Test = R"(usage: sfxpack test FILE.exe [--password-file F | --password P] [--jobs N]
