@@ -7,7 +7,7 @@ install(TARGETS sfxpack RUNTIME DESTINATION bin)
 install(FILES ${FWSFX_STUB_FOLDER}/FWSFX19.exe DESTINATION share/fwsfx)
 install(FILES ${FWSFX_STUB_FOLDER}/FWSFX19_intl.exe DESTINATION share/fwsfx OPTIONAL)
 install(FILES docs/licence-note.txt DESTINATION share/fwsfx)
-install(FILES docs/sfxpack.1 DESTINATION share/man/man1)
+install(FILES ${SFXPACK_MAN_PAGE} DESTINATION share/man/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fwsfx)

@@ -12,6 +12,7 @@
 #include "byte_io.h"
 #include "combined_file.h"
 #include "commands.h"
+#include "create_options.h"
 #include "failure.h"
 #include "header_block.h"
 #include "options.h"
@@ -21,32 +22,6 @@
 namespace {
 constexpr const char* StubName = "FWSFX19.exe";
 constexpr const char* InternationalStubName = "FWSFX19_intl.exe";  // with every language
-
-// The header string id of a flag such as --caption, or 0.
-int HeaderStringFlag(const std::string& flag) {
-  for (const auto& name : HeaderStringNames) {
-    if (flag == std::string("--") + name.Name) return name.Id;
-  }
-  return 0;
-}
-
-// A size in bytes, with an optional k, M or G (1024, 1024², 1024³).
-std::uint64_t ParseVolumeSize(const std::string& text) {
-  std::string digits = text;
-  std::uint64_t unit = 1;
-  const std::string units = "kMG";
-  if (!digits.empty() && units.find(digits.back()) != std::string::npos) {
-    unit = std::uint64_t{1} << (10 * (units.find(digits.back()) + 1));
-    digits.pop_back();
-  }
-  const std::uint64_t size = ParseNumber(digits, 0xFFFFFFFF, "--volume-size") * unit;
-  if (size < VolumeSet::SmallestVolume || size > 0xFFFFFFFF) {
-    throw UsageError("--volume-size " + text + " is outside " +
-                     std::to_string(VolumeSet::SmallestVolume) +
-                     " bytes to 4 GiB - 1 (a volume must hold at least a local header)");
-  }
-  return size;
-}
 
 // The stub of that name installed with sfxpack: beside the program, or in share/fwsfx of its
 // prefix.
@@ -69,56 +44,19 @@ bool IsZipPath(const std::string& path) {
   return lower.ends_with(".zip") && std::filesystem::is_regular_file(path);
 }
 
-ZipOffsets ParseOffsets(const std::string& text) {
-  if (text == "keep") return ZipOffsets::Keep;
-  if (text == "adjust") return ZipOffsets::Adjust;
-  throw UsageError("--offsets takes keep or adjust, not '" + text + "'");
-}
 }  // namespace
 
 void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> stubPath, outPath, password;
-  bool languages = false;
-  BuildSettings build;
+  CreateSettings settings;
+  BuildSettings& build = settings.Build;
   build.Jobs = std::max(1u, std::thread::hardware_concurrency());
-  ZipOffsets offsets = ZipOffsets::Keep;
-  bool offsetsGiven = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    SfxHeader& header = build.Header;
-    if (flag == "--stub") stubPath = FlagValue(args, i);
-    else if (flag == "--languages") languages = true;
-    else if (flag == "--zip") build.Zips.push_back(FlagValue(args, i));
-    else if (flag == "-o") outPath = FlagValue(args, i);
-    else if (const int id = HeaderStringFlag(flag)) build.Strings[id] = FlagValue(args, i);
-    else if (flag == "--option") header.Options |= OptionBit(FlagValue(args, i));
-    else if (flag == "--options") {
-      header.Options |= static_cast<std::uint16_t>(ParseNumber(FlagValue(args, i), 0xFFFF, flag));
-    }
-    else if (flag == "--compress-strings") header.Options |= OptionCompressedStrings;
-    else if (flag == "--overwrite") header.OverwriteMode = ParseOverwriteMode(FlagValue(args, i));
-    else if (flag == "--start-style") header.StartMessageStyle = ParseStartStyle(FlagValue(args, i));
-    else if (flag == "--offsets") {
-      offsets = ParseOffsets(FlagValue(args, i));
-      offsetsGiven = true;
-    }
-    else if (flag == "--volume-size") build.Span.VolumeSize = ParseVolumeSize(FlagValue(args, i));
-    else if (flag == "--disks") build.Span.Disks = true;
-    else if (flag.size() == 2 && flag[0] == '-' && flag[1] >= '0' && flag[1] <= '9') build.Level = flag[1] - '0';
-    else if (flag == "--jobs") build.Jobs = ParseNumber(FlagValue(args, i), 1024, flag);
-    else if (flag == "--quiet" || flag == "-q") build.Quiet = true;
-    else if (flag == "--password") password = FlagValue(args, i);
-    else if (flag == "--password-file") password = ReadPasswordFile(FlagValue(args, i));
-    else if (flag.starts_with("-") && flag != "-") throw UsageError("create: unknown argument '" + flag + "'");
-    else build.Sources.push_back(flag);
-  }
-  if (!outPath) throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
+  ApplyCreateArguments(args, settings);
+  if (!settings.OutPath) throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
   if (build.Sources.empty() && build.Zips.empty()) {
     throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
   }
-  if (build.Jobs == 0) throw UsageError("--jobs takes 1 or more");
   if (build.Span.Disks && build.Span.VolumeSize == 0) throw UsageError("--disks needs --volume-size");
-  if (offsetsGiven && build.Span.VolumeSize != 0) {
+  if (settings.OffsetsGiven && build.Span.VolumeSize != 0) {
     throw UsageError("--offsets does not apply to a volume set: its offsets count from each volume");
   }
   for (const auto& name : HeaderStringNames) {
@@ -126,16 +64,16 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
       CheckStorableText(build.Strings[name.Id], std::string("--") + name.Name);
     }
   }
-  if (password) {
-    CheckPassword(*password);
-    if (!build.Quiet) WarnAboutPassword(*password, err);
-    build.Password = std::move(password);
+  if (settings.Password) {
+    CheckPassword(*settings.Password);
+    if (!build.Quiet) WarnAboutPassword(*settings.Password, err);
+    build.Password = std::move(settings.Password);
   }
-  if (languages && stubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");
-  const std::string stub = stubPath ? *stubPath : InstalledStub(languages ? InternationalStubName : StubName);
+  if (settings.Languages && settings.StubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");
+  const std::string stub = settings.StubPath ? *settings.StubPath : InstalledStub(settings.Languages ? InternationalStubName : StubName);
   build.Stub = ReadFileBytes(stub);
   ConcerningFile(stub, [&] { CheckBareStub(build.Stub); });
-  build.OutPath = *outPath;
+  build.OutPath = *settings.OutPath;
 
   // One zip alone goes in as it is, behind the header block.
   if (build.Sources.size() == 1 && build.Zips.empty() && IsZipPath(build.Sources[0])) {
@@ -144,7 +82,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   const bool oneZip = build.Sources.empty() && build.Zips.size() == 1 && !build.Password &&
                       build.Span.VolumeSize == 0;
-  if (offsetsGiven && !oneZip) {
+  if (settings.OffsetsGiven && !oneZip) {
     throw UsageError("--offsets applies to one zip taken as it is; packed sources count from the "
                      "start of OUT.exe anyway");
   }
@@ -158,7 +96,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::uint64_t zipStart = combined.size() + headerBlock.size();
   std::vector<std::string> warnings;
   Bytes zip = ReadFileBytes(zipPath);
-  zip = ConcerningFile(zipPath, [&] { return PlaceZip(std::move(zip), zipStart, offsets, warnings); });
+  zip = ConcerningFile(zipPath, [&] { return PlaceZip(std::move(zip), zipStart, settings.Offsets, warnings); });
   combined.insert(combined.end(), headerBlock.begin(), headerBlock.end());
   combined.insert(combined.end(), zip.begin(), zip.end());
   if (!build.Quiet) {

@@ -1,5 +1,6 @@
 #include "help_text.h"
 
+#include "create_options.h"
 #include "failure.h"
 #include "options.h"
 
@@ -18,38 +19,13 @@ extractor would; textblock makes a compressed text block of a catalogue.
 Exit codes: 0 done, 1 bad input (test: any bad entry), 2 bad command line.
 )";
 
-const char* const CreateHead = R"(usage: sfxpack create SOURCE... -o OUT.exe [settings]
+const char* const CreateIntro = R"(usage: sfxpack create SOURCE... -o OUT.exe [settings]
 
 Each SOURCE is a folder (its files and empty folders, with their paths relative
 to it), a file (by its own name), or a zip (a file named *.zip, or given with
 --zip ZIP), whose entries are taken as they are. One zip alone goes behind the
 header block byte for byte (see --offsets). Everything is written under a
 temporary name and renamed at the end: a failed run leaves no OUT.exe behind.
-
-Packing:
-  -0 ... -9            compression level (default 6; 0 stores); files that do
-                       not shrink are stored
-  --jobs N             threads that compress (default: the number of cores);
-                       the output is the same bytes whatever N is
-  --password-file F    encrypts the packed files with the traditional zip cipher
-                       (weak: it keeps out casual readers only), the password
-                       being the first line of F; 1 to 80 characters
-  --password P         the same with the password on the command line
-  --quiet, -q          no warnings, notes or progress line
-  --stub STUB.exe      the stub (default: FWSFX19.exe beside sfxpack or in the
-                       installed share/fwsfx/)
-  --languages          the installed international stub FWSFX19_intl.exe instead
-                       (every language; the user picks one at start); not with --stub
-  --volume-size BYTES  writes a spanned set: OUT.exe carries the header block and
-                       the central directory, the entries go into NAME001.zip,
-                       NAME002.zip, ... beside it (NAME: OUT's name without its
-                       extension), each at most BYTES long (k, M, G: 1024-fold)
-  --disks              with --volume-size: one folder NAME-diskNNN per removable
-                       disk holding NAME.zip, the last one also OUT.exe; prints
-                       the label each disk must carry ("PKBACK# 001", ...)
-  --offsets keep|adjust
-                       for one zip alone: keep its bytes as they are (default),
-                       or rewrite its offsets to count from the start of OUT.exe
 
 Names are stored in UTF-8 (flag bit 11 when not ASCII). Names the extractor
 refuses or Windows cannot create are errors (empty, over 500 bytes, ?, :, \,
@@ -62,19 +38,9 @@ folders option is then set, since only with it the extractor creates them).
 The extractor reads combined files below 4 GiB: larger ones are refused, use
 --volume-size; a file of 4 GiB or more is fine when it compresses below that.
 
-Header settings:
-  --caption T, --destination T, --run T, --fallback T, --start-message T
-      the header strings (UTF-8, stored as UTF-8; empty means not set)
-  --option NAME        sets one option bit (may be repeated), names below
-  --options 0xNNNN     sets option bits by number (added to the named ones)
-  --compress-strings   stores the strings deflated (option compressed-strings)
-  --overwrite M        overwrite, skip, ask or a number (default overwrite, 0)
-  --start-style S      start message box style: a number, or ok, okcancel,
-                       abortretryignore, yesnocancel, yesno, retrycancel, followed
-                       by +error, +question, +exclamation, +information, +default2,
-                       +default3 (e.g. yesno+question)
-option names:
 )";
+
+const char* const OptionNamesHead = "\noption names:\n";
 
 const char* const Info = R"(usage: sfxpack info FILE.exe
 
@@ -119,7 +85,9 @@ beginning with # are comments. The language id defaults to 0x0409.
 std::string OverviewHelp() { return Overview; }
 
 std::string CommandHelp(const std::string& command) {
-  if (command == "create") return CreateHead + OptionNameList();
+  if (command == "create") {
+    return CreateIntro + CreateOptionsHelp() + OptionNamesHead + OptionNameList();
+  }
   if (command == "info") return Info;
   if (command == "test") return Test;
   if (command == "textblock") return Textblock;

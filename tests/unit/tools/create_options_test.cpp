@@ -1,0 +1,38 @@
+// The settings table of create: the help and the man page list every setting, and a setting's
+// long and short forms do the same.
+#include <gtest/gtest.h>
+
+#include "create_options.h"
+#include "help_text.h"
+
+namespace {
+TEST(CreateOptions, HelpAndManPageListEverySetting) {
+  const std::string help = CommandHelp("create");
+  const std::string roff = CreateOptionsRoff();
+  for (const CreateOption& option : CreateOptions()) {
+    const std::string flag = std::string("--") + option.Name;
+    EXPECT_NE(help.find(flag + " "), std::string::npos) << flag;
+    std::string roffFlag;
+    for (const char c : flag) roffFlag += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(roff.find(roffFlag + (option.Value ? " " : "\n")), std::string::npos) << flag;
+    EXPECT_EQ(FindCreateOption(option.Name), &option);
+  }
+}
+
+TEST(CreateOptions, ShortFormsAndLevelDigitsMatchTheLongForms) {
+  CreateSettings shortForms, longForms;
+  ApplyCreateArguments({"src", "-o", "a.exe", "-q", "-3", "--option", "folders", "--option",
+                        "automatic"},
+                       shortForms);
+  ApplyCreateArguments({"--output", "a.exe", "--quiet", "--level", "3", "--option", "folders",
+                        "--option", "automatic", "src"},
+                       longForms);
+  for (const CreateSettings* settings : {&shortForms, &longForms}) {
+    EXPECT_EQ(settings->OutPath, "a.exe");
+    EXPECT_TRUE(settings->Build.Quiet);
+    EXPECT_EQ(settings->Build.Level, 3);
+    EXPECT_EQ(settings->Build.Header.Options, 0x0808);
+    EXPECT_EQ(settings->Build.Sources, std::vector<std::string>{"src"});
+  }
+}
+}  // namespace

@@ -1,0 +1,237 @@
+#include "create_options.h"
+
+#include <cctype>
+
+#include "failure.h"
+#include "options.h"
+#include "password.h"
+
+namespace {
+constexpr const char* Packing = "Packing";
+constexpr const char* Header = "Header settings";
+
+// A size in bytes, with an optional k, M or G (1024, 1024², 1024³).
+std::uint64_t ParseVolumeSize(const std::string& text) {
+  std::string digits = text;
+  std::uint64_t unit = 1;
+  const std::string units = "kMG";
+  if (!digits.empty() && units.find(digits.back()) != std::string::npos) {
+    unit = std::uint64_t{1} << (10 * (units.find(digits.back()) + 1));
+    digits.pop_back();
+  }
+  const std::uint64_t size = ParseNumber(digits, 0xFFFFFFFF, "--volume-size") * unit;
+  if (size < VolumeSet::SmallestVolume || size > 0xFFFFFFFF) {
+    throw UsageError("--volume-size " + text + " is outside " +
+                     std::to_string(VolumeSet::SmallestVolume) +
+                     " bytes to 4 GiB - 1 (a volume must hold at least a local header)");
+  }
+  return size;
+}
+
+ZipOffsets ParseOffsets(const std::string& text) {
+  if (text == "keep") return ZipOffsets::Keep;
+  if (text == "adjust") return ZipOffsets::Adjust;
+  throw UsageError("--offsets takes keep or adjust, not '" + text + "'");
+}
+
+// The header string of that id.
+template <int Id>
+void SetString(CreateSettings& settings, const std::string& value) {
+  settings.Build.Strings[Id] = value;
+}
+
+constexpr CreateOption Table[] = {
+    {"level", nullptr, "N", false, Packing,
+     "compression level 0 to 9, also written -0 ... -9 (default 6; 0 stores); files that do "
+     "not shrink are stored",
+     [](CreateSettings& s, const std::string& v) {
+       s.Build.Level = static_cast<int>(ParseNumber(v, 9, "--level"));
+     }},
+    {"jobs", nullptr, "N", false, Packing,
+     "threads that compress (default: the number of cores); the output is the same bytes "
+     "whatever N is",
+     [](CreateSettings& s, const std::string& v) {
+       s.Build.Jobs = ParseNumber(v, 1024, "--jobs");
+       if (s.Build.Jobs == 0) throw UsageError("--jobs takes 1 or more");
+     }},
+    {"password-file", nullptr, "F", false, Packing,
+     "encrypts the packed files with the traditional zip cipher (weak: it keeps out casual "
+     "readers only), the password being the first line of F; 1 to 80 characters",
+     [](CreateSettings& s, const std::string& v) { s.Password = ReadPasswordFile(v); }},
+    {"password", nullptr, "P", false, Packing,
+     "the same with the password on the command line",
+     [](CreateSettings& s, const std::string& v) { s.Password = v; }},
+    {"zip", nullptr, "ZIP", true, Packing,
+     "takes the entries of ZIP as they are, whatever its name",
+     [](CreateSettings& s, const std::string& v) { s.Build.Zips.push_back(v); }},
+    {"output", "-o", "OUT.exe", false, Packing,
+     "the combined file to write",
+     [](CreateSettings& s, const std::string& v) { s.OutPath = v; }},
+    {"quiet", "-q", nullptr, false, Packing,
+     "no warnings, notes or progress line",
+     [](CreateSettings& s, const std::string&) { s.Build.Quiet = true; }},
+    {"stub", nullptr, "STUB.exe", false, Packing,
+     "the stub (default: FWSFX19.exe beside sfxpack or in the installed share/fwsfx/)",
+     [](CreateSettings& s, const std::string& v) { s.StubPath = v; }},
+    {"languages", nullptr, nullptr, false, Packing,
+     "the installed international stub FWSFX19_intl.exe instead (every language: English, "
+     "German, French, Spanish; the user picks one at start); not with --stub",
+     [](CreateSettings& s, const std::string&) { s.Languages = true; }},
+    {"volume-size", nullptr, "BYTES", false, Packing,
+     "writes a spanned set: OUT.exe carries the header block and the central directory, the "
+     "entries go into NAME001.zip, NAME002.zip, ... beside it (NAME: OUT's name without its "
+     "extension), each at most BYTES long (k, M, G: 1024-fold)",
+     [](CreateSettings& s, const std::string& v) { s.Build.Span.VolumeSize = ParseVolumeSize(v); }},
+    {"disks", nullptr, nullptr, false, Packing,
+     "with --volume-size: one folder NAME-diskNNN per removable disk holding NAME.zip, the "
+     "last one also OUT.exe; prints the label each disk must carry (\"PKBACK# 001\", ...)",
+     [](CreateSettings& s, const std::string&) { s.Build.Span.Disks = true; }},
+    {"offsets", nullptr, "keep|adjust", false, Packing,
+     "for one zip alone: keep its bytes as they are (default), or rewrite its offsets to count "
+     "from the start of OUT.exe",
+     [](CreateSettings& s, const std::string& v) {
+       s.Offsets = ParseOffsets(v);
+       s.OffsetsGiven = true;
+     }},
+    {"caption", nullptr, "T", false, Header,
+     "the dialog's caption (UTF-8, as all header strings; empty means not set)",
+     SetString<1>},
+    {"destination", nullptr, "T", false, Header,
+     "the destination folder the dialog proposes",
+     SetString<2>},
+    {"run", nullptr, "T", false, Header,
+     "the command run after the extraction",
+     SetString<3>},
+    {"fallback", nullptr, "T", false, Header,
+     "the command run when the run command cannot be started",
+     SetString<4>},
+    {"start-message", nullptr, "T", false, Header,
+     "the message shown before the dialog",
+     SetString<5>},
+    {"option", nullptr, "NAME", true, Header,
+     "sets one option bit, names below",
+     [](CreateSettings& s, const std::string& v) { s.Build.Header.Options |= OptionBit(v); }},
+    {"options", nullptr, "0xNNNN", true, Header,
+     "sets option bits by number (added to the named ones)",
+     [](CreateSettings& s, const std::string& v) {
+       s.Build.Header.Options |= static_cast<std::uint16_t>(ParseNumber(v, 0xFFFF, "--options"));
+     }},
+    {"compress-strings", nullptr, nullptr, false, Header,
+     "stores the strings deflated (option compressed-strings)",
+     [](CreateSettings& s, const std::string&) {
+       s.Build.Header.Options |= OptionCompressedStrings;
+     }},
+    {"overwrite", nullptr, "M", false, Header,
+     "overwrite, skip, ask or a number (default overwrite, 0)",
+     [](CreateSettings& s, const std::string& v) {
+       s.Build.Header.OverwriteMode = ParseOverwriteMode(v);
+     }},
+    {"start-style", nullptr, "S", false, Header,
+     "start message box style: a number, or ok, okcancel, abortretryignore, yesnocancel, yesno, "
+     "retrycancel, followed by +error, +question, +exclamation, +information, +default2, "
+     "+default3 (e.g. yesno+question)",
+     [](CreateSettings& s, const std::string& v) {
+       s.Build.Header.StartMessageStyle = ParseStartStyle(v);
+     }},
+};
+
+bool IsLevelFlag(const std::string& flag) {
+  return flag.size() == 2 && flag[0] == '-' && flag[1] >= '0' && flag[1] <= '9';
+}
+
+const CreateOption* FindFlag(const std::string& flag) {
+  if (flag.starts_with("--")) return FindCreateOption(flag.substr(2));
+  for (const CreateOption& option : Table) {
+    if (option.Short && flag == option.Short) return &option;
+  }
+  return nullptr;
+}
+
+// The flag as the help shows it: "--name VALUE" with its short form before it.
+std::string FlagTitle(const CreateOption& option) {
+  std::string title = option.Short ? std::string(option.Short) + ", " : std::string();
+  title += std::string("--") + option.Name;
+  if (option.Value) title += std::string(" ") + option.Value;
+  return title;
+}
+
+// Text as roff takes it: backslashes doubled, and a minus that is a minus sign escaped.
+std::string RoffText(const std::string& text) {
+  std::string roff;
+  for (const char c : text) {
+    if (c == '\\') roff += "\\\\";
+    else if (c == '-') roff += "\\-";
+    else roff += c;
+  }
+  return roff;
+}
+}  // namespace
+
+std::span<const CreateOption> CreateOptions() { return Table; }
+
+const CreateOption* FindCreateOption(const std::string& name) {
+  for (const CreateOption& option : Table) {
+    if (name == option.Name) return &option;
+  }
+  return nullptr;
+}
+
+void ApplyCreateArguments(const std::vector<std::string>& args, CreateSettings& settings) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    if (IsLevelFlag(flag)) {
+      settings.Build.Level = flag[1] - '0';
+    } else if (const CreateOption* option = FindFlag(flag)) {
+      if (option->Value && i + 1 >= args.size()) throw UsageError(flag + " needs a value");
+      option->Apply(settings, option->Value ? args[++i] : std::string());
+    } else if (flag.starts_with("-") && flag != "-") {
+      throw UsageError("create: unknown argument '" + flag + "'");
+    } else {
+      settings.Build.Sources.push_back(flag);
+    }
+  }
+}
+
+std::string CreateOptionsHelp() {
+  constexpr std::size_t TextColumn = 23, Width = 80;
+  std::string help;
+  const char* group = nullptr;
+  for (const CreateOption& option : Table) {
+    if (option.Group != group) {
+      group = option.Group;
+      help += std::string(help.empty() ? "" : "\n") + group + ":\n";
+    }
+    std::string line = "  " + FlagTitle(option);
+    if (line.size() + 2 > TextColumn) {
+      help += line + "\n";
+      line.clear();
+    }
+    line.resize(TextColumn, ' ');
+    std::size_t start = 0;
+    const std::string text = std::string(option.Help) + (option.Repeatable ? "; may be repeated" : "");
+    while (start < text.size()) {
+      std::size_t end = text.size();
+      if (end - start > Width - TextColumn) {
+        end = text.rfind(' ', start + Width - TextColumn);
+        if (end == std::string::npos || end <= start) end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+      }
+      line += text.substr(start, end - start);
+      help += line + "\n";
+      line.assign(TextColumn, ' ');
+      start = end + 1;
+    }
+  }
+  return help;
+}
+
+std::string CreateOptionsRoff() {
+  std::string roff;
+  for (const CreateOption& option : Table) {
+    roff += ".TP\n.B " + RoffText(FlagTitle(option)) + "\n";
+    std::string text = option.Help;
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    roff += RoffText(text) + (option.Repeatable ? ". May be given more than once.\n" : ".\n");
+  }
+  return roff;
+}
