@@ -72,7 +72,10 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (settings.Languages && settings.StubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");
   const std::string stub = settings.StubPath ? *settings.StubPath : InstalledStub(settings.Languages ? InternationalStubName : StubName);
   build.Stub = ReadFileBytes(stub);
-  ConcerningFile(stub, [&] { CheckBareStub(build.Stub); });
+  ConcerningFile(stub, [&] {
+    CheckBareStub(build.Stub);
+    if (settings.Admin) RequireAdministrator(build.Stub);
+  });
   build.OutPath = *settings.OutPath;
 
   // One zip alone goes in as it is, behind the header block.
