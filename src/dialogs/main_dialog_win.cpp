@@ -163,7 +163,7 @@ bool StartExtraction(HWND dialog) {
   DestinationFolder = StripTrailingBackslashes(ReadEditText(dialog));
   if (DestinationFolder.empty()) {
     if (Switches.Silent != SilentMode::Off) {
-      LogLine("no destination", std::string());
+      LogLine("no destination", "");
       EndProgram(1);
     }
     DestinationFolder = CurrentFolder();

@@ -45,7 +45,7 @@ void LogLeftItems(HWND dialog, HWND list, const std::string& folder, int count) 
     ArchiveEntry entry;
     std::string text;
     GetItemEntry(dialog, i, entry, text);
-    LogLine("left", folder + text);
+    LogLine("left", (folder + text).c_str());
   }
 }
 
@@ -97,7 +97,7 @@ bool ExtractSelectedEntries(HWND dialog) {
     if (outcome == Outcome::EndRun) break;
     if (outcome == Outcome::Extracted) {
       DeselectItem(dialog, i);
-      LogLine("written", TargetPath);
+      LogLine("written", TargetPath.c_str());
     }
   }
 

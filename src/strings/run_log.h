@@ -11,12 +11,12 @@ void OpenRunLog(const std::string& path);
 // True while a log is open.
 bool RunLogOpen();
 
-// "what: text", line breaks in the text written as blanks.
-void LogLine(const char* what, const std::string& text);
+// "what: text", line breaks written as blanks.
+void LogLine(const char* what, const char* text);
 
 // "message N: text" for message N of the catalogue; "message: text" for id 0 (a text of the
 // header or of the program itself).
 void LogMessage(unsigned id, const std::string& text);
 
-// "exit code N", then the log is closed.
+// "exit code: N", then the log is closed.
 void CloseRunLog(int exitCode);

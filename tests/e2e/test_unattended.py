@@ -53,7 +53,7 @@ def test_s_shows_nothing_and_extracts_everything_into_a_folder_with_blanks(tmp_p
     assert tree(out) == ROOT_FILES
     assert not (tmp_path / "header").exists()
     lines = log_lines(log)
-    assert lines[-1] == "exit code 0"
+    assert lines[-1] == "exit code: 0"
     assert sorted(lines[:-1]) == sorted(f"written: {windows_path(out)}\\{name.replace('/', chr(92))}"
                                         for name in ROOT_FILES)
 
@@ -75,13 +75,13 @@ def test_s_answers_the_start_message_language_and_overwrite_prompts(tmp_path, se
     lines = log_lines(log)
     assert lines[0] == "message: Install?"
     if expected == 0:
-        assert lines[1:] == ["exit code 0"]
+        assert lines[1:] == ["exit code: 0"]
         return
     target = windows_path(out / "hello.txt")
     assert lines[1:] == [f"message 18: {target} existiert bereits, überschreiben?",
                          f"left: {target}",
                          "message 20: Die gewählten Dateien konnten nicht entpackt werden.",
-                         "exit code 1"]
+                         "exit code: 1"]
 
 
 def test_silent_shows_the_main_dialog_only_and_closes_it(tmp_path, sfx_of, launch):
@@ -150,7 +150,7 @@ def test_faults_end_with_1_unseen_and_logged(tmp_path, sfx_of, sfxpack_exe, stub
     assert run_unseen(run) == (1, [])
     assert sorted(p.name for p in tmp_path.iterdir()) == sorted(before + ["run.log"])
     lines = log_lines(log)
-    assert lines[-1] == "exit code 1"
+    assert lines[-1] == "exit code: 1"
     target = windows_path(out)
     if fault == "crc":
         assert f"message 14: CRC32 Error in {target}\\bad.txt" in lines

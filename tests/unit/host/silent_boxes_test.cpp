@@ -79,7 +79,7 @@ TEST_F(SilentBoxesTest, TheLogHoldsMessagesFilesAndTheExitCode) {
             "message 3: Cannot close C:\\d\\x\r\n"
             "message: two  lines\r\n"
             "written: C:\\d\\y\r\n"
-            "exit code 1\r\n");
+            "exit code: 1\r\n");
   EXPECT_FALSE(RunLogOpen());
 }
 }  // namespace
