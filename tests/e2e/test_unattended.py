@@ -13,7 +13,7 @@ from driver_session import ProgramRun, box_text, control, windows_path
 from sfx_files import sample_zip
 from test_after_extraction import RUN_ONCE, registry_values
 from test_hostile_names import INSIDE, REFUSED, WINE_DRIVE_C, hostile_zip
-from test_spanned import numbered_set
+from test_spanned import disk_prompt, disk_set, numbered_set  # noqa: F401 (a fixture)
 
 ROOT_FILES = {f"d{n % 40:02}/f{n:04}.txt": f"entry {n}\r\n".encode() * (n % 7) for n in range(2500)}
 RUN_TIMEOUT_S = 300
@@ -133,7 +133,11 @@ def encrypted_zip():
     return (ROOT / "tests" / "data" / "encrypted.zip").read_bytes()
 
 
-@pytest.mark.parametrize("fault", ["crc", "encrypted", "hostile", "missing volume"])
+def invalid_name_zip():
+    return sample_zip({"good.txt": b"good", "a?b.txt": b"no such name on Windows"})
+
+
+@pytest.mark.parametrize("fault", ["crc", "encrypted", "hostile", "invalid name", "missing volume"])
 def test_faults_end_with_1_unseen_and_logged(tmp_path, sfx_of, sfxpack_exe, stub_exe, launch, fault):
     case = tmp_path / "case"
     case.mkdir()
@@ -143,7 +147,8 @@ def test_faults_end_with_1_unseen_and_logged(tmp_path, sfx_of, sfxpack_exe, stub
         path, volumes = numbered_set(case, sfxpack_exe, stub_exe, "1M")
         volumes[1].unlink()
     else:
-        data = {"crc": crc_damaged_zip, "hostile": hostile_zip, "encrypted": encrypted_zip}[fault]()
+        data = {"crc": crc_damaged_zip, "hostile": hostile_zip, "encrypted": encrypted_zip,
+                "invalid name": invalid_name_zip}[fault]()
         path = sfx_of(data, destination=windows_path(out), options=["folders"])
     before = sorted(p.name for p in tmp_path.iterdir())
     run = launch(path, "/S", "/LOG=" + windows_path(log))
@@ -166,8 +171,19 @@ def test_faults_end_with_1_unseen_and_logged(tmp_path, sfx_of, sfxpack_exe, stub
         assert tree(out) == {inside: b"inside" for inside in INSIDE.values()}
         assert sorted(p.name for p in case.iterdir()) == ["out"]
         assert not (WINE_DRIVE_C / "x").exists()
+    elif fault == "invalid name":
+        assert lines == ['message 6: Invalid filename. "a?b.txt"', f"written: {target}\\good.txt",
+                         "exit code: 1"]
     else:
         assert f"message 10: Cannot open {windows_path(volumes[1])}" in lines
+
+
+def test_s_asks_for_a_disk_once_and_ends_when_it_is_still_missing(tmp_path, driver, disk_set):
+    disk_set(disk_set.count)
+    log = tmp_path / "run.log"
+    run = ProgramRun(driver, "M:\\setup.exe", "/S", "/LOG=" + windows_path(log))
+    assert run_unseen(run) == (1, [])
+    assert log_lines(log) == [f"message 23: {disk_prompt(1)}"] * 2 + ["exit code: 1"]
 
 
 @pytest.mark.parametrize("switches, expected", [
