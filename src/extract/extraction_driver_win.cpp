@@ -34,7 +34,8 @@ bool AskOverwrite(HWND dialog) {
 
 // One selected item, whose full output path is in TargetPath.
 bool IsSelected(HWND list, int i) {
-  return SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) & LVIS_SELECTED;
+  return SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
+         LVIS_SELECTED;
 }
 
 // For the run log: every item still selected after the run was left.

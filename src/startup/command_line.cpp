@@ -8,7 +8,8 @@ CommandLineSwitches Switches;
 
 namespace {
 // The switches in upper case, in the order of Word: the whole words, then those with a value.
-constexpr char Words[] = "/S\0/VERYSILENT\0/SILENT\0/O=OVERWRITE\0/O=SKIP\0/NORUN\0/WAIT\0/?\0/LOG=\0/D=";
+constexpr char Words[] =
+    "/S\0/VERYSILENT\0/SILENT\0/O=OVERWRITE\0/O=SKIP\0/NORUN\0/WAIT\0/?\0/LOG=\0/D=";
 enum Word { WordS, WordVerySilent, WordSilent, WordOverwrite, WordSkip, WordNoRun, WordWait,
             WordHelp, WordLog, WordDestination };
 
@@ -78,7 +79,8 @@ void ParseCommandLine(const char* line) {
 }
 
 void ApplySwitches() {
-  if (Switches.Overwrite >= 0) Header.OverwriteMode = static_cast<std::uint16_t>(Switches.Overwrite);
+  if (Switches.Overwrite >= 0)
+    Header.OverwriteMode = static_cast<std::uint16_t>(Switches.Overwrite);
   if (Switches.NoRun) RunCommand.clear();
   if (Switches.Silent != SilentMode::Off) Header.Options |= OptionAutomatic;
 }

@@ -17,6 +17,7 @@ void LaunchChecks() {
   const bool leaveAutomatic =
       (WindowsVersion() >= FirstVersionWithTrustCheck &&
        VerifyFileTrust(ExePath, DefaultTrustFlags) != 0) ||
-      (!Switches.GivesDestination && CommandLineEndsWithM()) || TextEquals(name, "Setup.exe") || name.starts_with('!');
+      (!Switches.GivesDestination && CommandLineEndsWithM()) || TextEquals(name, "Setup.exe") ||
+      name.starts_with('!');
   if (leaveAutomatic) Header.Options &= static_cast<std::uint16_t>(~OptionAutomatic);
 }
