@@ -15,6 +15,7 @@ set(FWSFX_CORE_SOURCES
   src/inflate/huffman_table.cpp
   src/inflate/inflate.cpp
   src/inflate/inflate_fast.cpp
+  src/startup/command_line.cpp
   src/startup/destination.cpp
   src/startup/end_of_image.cpp
   src/startup/file_access.cpp
@@ -26,6 +27,7 @@ set(FWSFX_CORE_SOURCES
   src/strings/error_boxes.cpp
   src/strings/message_lookup.cpp
   src/strings/message_text.cpp
+  src/strings/run_log.cpp
   src/strings/text_blocks.cpp
 )
 

@@ -2,13 +2,43 @@
 #include <shellapi.h>
 
 #include "actions/after_extraction.h"
+#include "extract/extract_entry.h"
 #include "startup/FWSFXVars19.h"
+#include "startup/command_line.h"
 #include "startup/launch_checks.h"
 #include "startup/path_helpers.h"
 
 namespace {
-// The shell's result of a start, as the number it stands for.
-int ShellResult(HINSTANCE result) { return static_cast<int>(reinterpret_cast<INT_PTR>(result)); }
+// Opens the file with the shell and gives the shell's result as the number it stands for. With
+// wait (/WAIT) the process it started, if any, is waited for with the main dialog disabled and
+// messages handled, and its exit code kept. In a silent run the shell shows no error box.
+int StartWithShell(HWND owner, const char* file, const char* parameters, const char* folder,
+                   bool wait) {
+  SHELLEXECUTEINFOA start = {};
+  start.cbSize = sizeof start;
+  start.fMask = (wait ? SEE_MASK_NOCLOSEPROCESS : 0) |
+                (Switches.Silent != SilentMode::Off ? SEE_MASK_FLAG_NO_UI : 0);
+  start.hwnd = owner;
+  start.lpVerb = "open";
+  start.lpFile = file;
+  start.lpParameters = parameters;
+  start.lpDirectory = folder;
+  start.nShow = SW_SHOW;
+  ShellExecuteExA(&start);
+  if (start.hProcess != nullptr) {
+    const HWND dialog = static_cast<HWND>(MainDialogWindow);
+    EnableWindow(dialog, FALSE);
+    while (MsgWaitForMultipleObjects(1, &start.hProcess, FALSE, INFINITE, QS_ALLINPUT) ==
+           WAIT_OBJECT_0 + 1)
+      ProcessPendingMessages();
+    DWORD code = 0;
+    GetExitCodeProcess(start.hProcess, &code);
+    CommandExitCode = static_cast<int>(code);
+    CloseHandle(start.hProcess);
+    EnableWindow(dialog, TRUE);
+  }
+  return static_cast<int>(reinterpret_cast<INT_PTR>(start.hInstApp));
+}
 
 bool SetRunOnceValue(HKEY root, const std::string& data) {
   HKEY key;
@@ -38,8 +68,8 @@ int InstallInf(const std::string& path) {
   lstrcpyA(system + length, system[length - 1] == '\\' ? "rundll32.exe" : "\\rundll32.exe");
   std::string parameters = "SetupApi,InstallHinfSection DefaultInstall 132 ";
   parameters += path;
-  return ShellResult(ShellExecuteA(static_cast<HWND>(MainDialogWindow), "open", system,
-                                   parameters.c_str(), nullptr, SW_SHOW));
+  return StartWithShell(static_cast<HWND>(MainDialogWindow), system, parameters.c_str(), nullptr,
+                        false);
 }
 
 int RunAfterExtraction() {
@@ -51,9 +81,8 @@ int RunAfterExtraction() {
   int result = 0;
   if (file.size() > 4)
     result = IsInfFile(file) ? InstallInf(file)
-                             : ShellResult(ShellExecuteA(nullptr, "open", file.c_str(),
-                                                         parameters.c_str(),
-                                                         DestinationFolder.c_str(), SW_SHOW));
+                             : StartWithShell(nullptr, file.c_str(), parameters.c_str(),
+                                              DestinationFolder.c_str(), Switches.Wait);
   SetCurrentDirectoryA(saved);
   if (result >= 32 && KeptVolatileFolder()) RegisterTempFolderRemoval();
   return result;

@@ -7,6 +7,8 @@
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
 
+int CommandExitCode = 0;
+
 std::string CommandPart(int which) {
   DestinationFolder = WithTrailingBackslash(DestinationFolder);
   const std::size_t bar = std::min(RunCommand.find('|'), RunCommand.size());

@@ -28,9 +28,15 @@ std::string AfterExtractionFailure();  // the error text when the action could n
 // Windows version (major * 1000 + minor); %temp% stays for the command interpreter to expand.
 std::string TempFolderRemovalCommand(int windowsVersion);
 
+// The exit code of the command waited for (/WAIT); 0 until one has ended.
+extern int CommandExitCode;
+
 // Starts the action with the destination as current and working directory; gives the shell's
 // result (32 or more: started; 0 for a file part of four characters or fewer). After a start
-// from the kept temporary destination its removal is registered.
+// from the kept temporary destination its removal is registered. With /WAIT a started process
+// is waited for, while messages are handled and the main dialog is disabled, and its exit code
+// becomes CommandExitCode; a document or folder that a running program opens has no process of
+// its own, and an .inf is not waited for (rundll32's exit code does not carry the result).
 int RunAfterExtraction();
 
 // Starts the system directory's rundll32.exe on the Setup API's DefaultInstall section of the

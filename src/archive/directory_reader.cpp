@@ -36,7 +36,7 @@ void ReadCentralDirectory(WindowHandle owner) {
     if (!valid) {
       const std::string text = MessageText(MsgInvalidFilename) + " \"" + name + "\"";
       if (ShowMessageBox(owner, text, MessageText(MsgErrorCaption),
-                         BoxOkCancel | BoxIconError) == AnswerCancel)
+                         BoxOkCancel | BoxIconError, MsgInvalidFilename) == AnswerCancel)
         return;
     } else {
       const bool folder = !name.empty() && name.back() == '\\';

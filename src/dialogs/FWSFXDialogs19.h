@@ -11,7 +11,8 @@ extern bool ExtractionRunning;
 
 // The procedure of MAINDIALOG. Start extracts the selected entries and reports the result; Close
 // outside a run ends the dialog with 2, after making the typed destination the current
-// directory when that folder exists; Close during a run may cancel it (option 0x0200).
+// directory when that folder exists; Close during a run may cancel it (option 0x0200). With /S
+// the dialog does all this without ever being shown.
 INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Enables or disables every visible child of the dialog (the list's header too) except the

@@ -7,7 +7,8 @@
 
 // Shows the browser, started at folder, for file-system folders only. When the user chooses one,
 // folder becomes its full path, the process's current directory moves there and the result is
-// true; when the user cancels, folder and current directory stay and the result is false.
+// true; when the user cancels, folder and current directory stay and the result is false. A
+// silent run shows nothing and cancels.
 bool BrowseForFolder(HWND owner, std::string& folder);
 
 // The browser's callback: selects the starting folder (data) and titles the window at the

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "startup/command_line.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
 
@@ -22,6 +23,7 @@ int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM item, LPARAM data
 }
 
 bool BrowseForFolder(HWND owner, std::string& folder) {
+  if (Switches.Silent != SilentMode::Off) return false;
   const std::string title = MessageText(MsgBrowseTitle);
   Request = {};
   Request.hwndOwner = owner;

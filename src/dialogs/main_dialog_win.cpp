@@ -12,10 +12,12 @@
 #include "extract/extraction_driver_win.h"
 #include "resources/dialog_ids.h"
 #include "startup/FWSFXVars19.h"
+#include "startup/command_line.h"
 #include "startup/path_helpers.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/dialog_texts.h"
 #include "strings/message_ids.h"
+#include "strings/run_log.h"
 
 bool ExtractionRunning = false;
 
@@ -42,9 +44,18 @@ constexpr int BelowList[] = {IDC_OVERWRITE_GROUP, IDC_OVERWRITE, IDC_KEEP_EXISTI
                              IDC_SHOW_FILES,      IDC_RUN_AFTER, IDC_ABOUT,         IDOK,
                              IDCANCEL,            IDC_LOWER_LINE};
 
+// Pixels at 96 dots per inch, in pixels at the system's DPI (the program declares itself aware of
+// it, so Windows does not stretch the dialog).
+int ScaledPixels(int pixels) {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return MulDiv(pixels, dpi, 96);
+}
+
 void SetUpFileList(HWND dialog) {
-  AddListColumn(dialog, 0, MessageText(MsgFilenameColumn), 200, LVCFMT_LEFT);
-  AddListColumn(dialog, 1, MessageText(MsgSizeColumn), 70, LVCFMT_RIGHT);
+  AddListColumn(dialog, 0, MessageText(MsgFilenameColumn), ScaledPixels(200), LVCFMT_LEFT);
+  AddListColumn(dialog, 1, MessageText(MsgSizeColumn), ScaledPixels(70), LVCFMT_RIGHT);
   const HWND list = GetDlgItem(dialog, IDC_FILE_LIST);
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(SystemImageList));
@@ -137,18 +148,24 @@ void ReportIncompleteRun(HWND dialog) {
 void FinishCompleteRun(HWND dialog) {
   if ((Header.Options & OptionAlwaysSuccess) ||
       !(Header.Options & (OptionAutomatic | OptionNoSuccess)))
-    ShowMessageBox(dialog, MessageText(MsgAllExtracted), MessageText(MsgFinishedCaption), BoxOk);
+    ShowMessageBox(dialog, MessageText(MsgAllExtracted), MessageText(MsgFinishedCaption), BoxOk,
+                   MsgAllExtracted);
   AfterCompleteExtraction(dialog);
   EndDialog(dialog, IDOK);
 }
 
 // Start: extracts the selected entries into the typed destination. An empty destination is
-// replaced by the current directory and nothing runs; true then.
+// replaced by the current directory and nothing runs; true then. A silent run ends there, with
+// exit code 1.
 bool StartExtraction(HWND dialog) {
   CancelRequested = false;
   if (!(Header.Options & OptionChooseFiles)) SelectAllItems(dialog);
   DestinationFolder = StripTrailingBackslashes(ReadEditText(dialog));
   if (DestinationFolder.empty()) {
+    if (Switches.Silent != SilentMode::Off) {
+      LogLine("no destination", "");
+      EndProgram(1);
+    }
     DestinationFolder = CurrentFolder();
     SetDlgItemTextA(dialog, IDC_TEXT, DestinationFolder.c_str());
     return true;
@@ -174,7 +191,7 @@ bool StartExtraction(HWND dialog) {
 void CancelRun(HWND dialog, WPARAM wParam, LPARAM lParam) {
   if (!CancelRequested &&
       ShowMessageBox(dialog, MessageText(MsgCancelQuestion), Caption,
-                     BoxYesNo | BoxIconExclamation) != AnswerYes)
+                     BoxYesNo | BoxIconExclamation, MsgCancelQuestion) != AnswerYes)
     return;
   CancelRequested = true;
   PostMessageA(dialog, WM_CLOSE, wParam, lParam);
@@ -205,6 +222,11 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_INITDIALOG:
       InitMainDialog(dialog);
+      return FALSE;
+    case WM_WINDOWPOSCHANGING:
+      // /S: the dialog does its work unseen.
+      if (Switches.Silent == SilentMode::Hidden)
+        reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
       return FALSE;
     case WM_TIMER:
       KillTimer(dialog, AutoStartTimer);

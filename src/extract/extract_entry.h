@@ -33,7 +33,8 @@ void CopyStored();
 // Handles every message waiting in the thread's queue, without waiting for more.
 void ProcessPendingMessages();
 // Shows the PASSWD dialog owned by owner: true after OK, with Password set to what was typed;
-// false after Cancel or close, with Password emptied.
+// false after Cancel or close, with Password emptied. A silent run shows nothing, logs the
+// prompt and gives false.
 bool AskPassword(WindowHandle owner);
 // The sound of a wrong password.
 void SignalWrongPassword();

@@ -2,6 +2,10 @@
 
 #include "dialogs/FWSFXDialogs19.h"
 #include "extract/extract_entry.h"
+#include "startup/command_line.h"
+#include "strings/FWSFXStrings19.h"
+#include "strings/message_ids.h"
+#include "strings/run_log.h"
 
 void ProcessPendingMessages() {
   MSG message;
@@ -12,7 +16,12 @@ void ProcessPendingMessages() {
   }
 }
 
+// A silent run asks for no password: the entry is refused.
 bool AskPassword(WindowHandle owner) {
+  if (Switches.Silent != SilentMode::Off) {
+    LogMessage(MsgPasswordFor, FormatMessageText(MsgPasswordFor, TargetPath));
+    return false;
+  }
   return DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance), "PASSWD",
                          static_cast<HWND>(owner), PasswordDialogProc, 0) == IDOK;
 }

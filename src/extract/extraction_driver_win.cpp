@@ -8,9 +8,11 @@
 #include "extract/spanned_volumes.h"
 #include "extract/target_path.h"
 #include "resources/dialog_ids.h"
+#include "startup/command_line.h"
 #include "startup/path_helpers.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
+#include "strings/run_log.h"
 
 namespace {
 // The bar repaints at once whenever its position changes, which costs milliseconds under Wine:
@@ -20,12 +22,34 @@ constexpr DWORD ProgressInterval = 100;  // ms
 
 enum class Outcome { Extracted, Kept, EndRun };
 
+// A silent run asks nothing and keeps the file.
 bool AskOverwrite(HWND dialog) {
+  if (Switches.Silent != SilentMode::Off) {
+    LogMessage(MsgAlreadyExists, FormatMessageText(MsgAlreadyExists, TargetPath));
+    return false;
+  }
   return DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance), "FILEEXIST", dialog,
                          FileExistDialogProc, 0) == IDOK;
 }
 
 // One selected item, whose full output path is in TargetPath.
+bool IsSelected(HWND list, int i) {
+  return SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
+         LVIS_SELECTED;
+}
+
+// For the run log: every item still selected after the run was left.
+void LogLeftItems(HWND dialog, HWND list, const std::string& folder, int count) {
+  if (!RunLogOpen()) return;
+  for (int i = 0; i < count; ++i) {
+    if (!IsSelected(list, i)) continue;
+    ArchiveEntry entry;
+    std::string text;
+    GetItemEntry(dialog, i, entry, text);
+    LogLine("left", (folder + text).c_str());
+  }
+}
+
 Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
   const std::string stripped = StripTrailingBackslashes(TargetPath);
   const bool isFolder = TargetPath.back() == '\\';
@@ -63,9 +87,7 @@ bool ExtractSelectedEntries(HWND dialog) {
       SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
       shown = now;
     }
-    if (!(SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
-          LVIS_SELECTED))
-      continue;
+    if (!IsSelected(list, i)) continue;
     ArchiveEntry entry;
     std::string text;
     GetItemEntry(dialog, i, entry, text);
@@ -74,9 +96,13 @@ bool ExtractSelectedEntries(HWND dialog) {
     if (!IsPlainEntryName(text) || !StaysInside(TargetPath, inside)) continue;
     const Outcome outcome = ExtractItem(dialog, entry);
     if (outcome == Outcome::EndRun) break;
-    if (outcome == Outcome::Extracted) DeselectItem(dialog, i);
+    if (outcome == Outcome::Extracted) {
+      DeselectItem(dialog, i);
+      LogLine("written", TargetPath.c_str());
+    }
   }
 
+  LogLeftItems(dialog, list, folder, count);
   ForgetFileList();
   const bool allDone = SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0;
   if (!allDone) ShowFirstSelected(list);

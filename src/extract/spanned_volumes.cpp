@@ -66,7 +66,7 @@ void SwitchVolume(WindowHandle owner, std::uint16_t disk) {
   for (;;) {
     if (!VolumesOnFixedDrive &&
         ShowMessageBox(owner, FillPlaceholders(MessageText(MsgInsertDisk), number, VolumeFolder),
-                       Caption, BoxOkCancel) == AnswerCancel)
+                       Caption, BoxOkCancel, MsgInsertDisk) == AnswerCancel)
       FatalText(std::string());
     ExePath = VolumeFileName(SpanMode == 2 ? number : std::string());
     if (VolumeReady(disk)) break;

@@ -81,6 +81,11 @@ FileHandle OpenReadOnlyFile(const std::string& path) { return OpenHostFile(path)
 
 FileHandle CreateOutputFile(const std::string& path, std::uint32_t) { return CreateHostFile(path); }
 
+FileHandle OpenAppendFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  return fd < 0 ? InvalidFile : fd;
+}
+
 FileHandle CreateTemporaryFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   return fd < 0 ? InvalidFile : fd;

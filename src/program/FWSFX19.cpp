@@ -9,12 +9,11 @@
 #include "strings/FWSFXStrings19.h"
 
 // The image's entry point (there is no C run-time start-up): module start-up, the main routine,
-// then the normal end with exit code 0. Windows enters with the stack aligned to 4 bytes only.
+// then the normal end with its exit code. Windows enters with the stack aligned to 4 bytes only.
 extern "C" [[noreturn]] __attribute__((force_align_arg_pointer)) void ProgramEntry() {
   RunStaticInitialisers();
   ModuleInstance = GetModuleHandleA(nullptr);
   RaiseZipSignatures();
   BuildFixedTables();
-  RunExtractor();
-  EndProgram(0);
+  EndProgram(RunExtractor());
 }

@@ -7,6 +7,7 @@
 #include "extract/crc32.h"
 #include "inflate/FWSFXInflate19.h"
 #include "startup/FWSFXVars19.h"
+#include "startup/command_line.h"
 #include "startup/destination.h"
 #include "startup/end_of_image.h"
 #include "startup/file_access.h"
@@ -104,7 +105,11 @@ void ReadHeader() {
     for (std::string* text : {&DestinationSpec, &Caption, &StartMessage, &RunCommand})
       *text = ExpandVariables(*text);
   }
-  ResolveDestination(DestinationStep::Folder, noDestination);
+  // A destination on the command line is taken as it stands, in the place of the header's.
+  if (Switches.GivesDestination)
+    DestinationFolder = FullPathOf(Switches.Destination);
+  else
+    ResolveDestination(DestinationStep::Folder, noDestination);
 
   if (!noStartMessage &&
       EndsTheProgram(ShowMessageBox(nullptr, StartMessage, Caption, Header.StartMessageStyle)))

@@ -14,11 +14,12 @@
 #include <vector>
 
 // Reads the header block from ArchiveHandle and sets Header, the five header strings,
-// DestinationFolder, SpanMode (2 when a central file header follows the block, else 0) and
-// ArchiveStart (EndOfImage() + HeaderSize). On the way it expands variables (option 0x0020),
-// shows the start message and runs the launch checks. A damaged or short block ends the program
-// with message 9 (11 for compressed strings longer than declared); a start message answered
-// Cancel, Abort, No or Close ends it with exit code 0.
+// DestinationFolder (the full path of /D= when the command line gives it), SpanMode (2 when a
+// central file header follows the block, else 0) and ArchiveStart (EndOfImage() + HeaderSize).
+// On the way it expands variables (option 0x0020), shows the start message and runs the launch
+// checks. A damaged or short block ends the program with message 9 (11 for compressed strings
+// longer than declared); a start message answered Cancel, Abort, No or Close ends it with exit
+// code 0.
 void ReadHeader();
 
 // Reads the compressed string block at the current position of ArchiveHandle: its 8-byte head,

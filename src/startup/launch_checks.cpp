@@ -1,6 +1,7 @@
 #include "startup/launch_checks.h"
 
 #include "startup/FWSFXVars19.h"
+#include "startup/command_line.h"
 #include "startup/path_helpers.h"
 #include "trust/FWSFXWinTrust.h"
 
@@ -16,6 +17,7 @@ void LaunchChecks() {
   const bool leaveAutomatic =
       (WindowsVersion() >= FirstVersionWithTrustCheck &&
        VerifyFileTrust(ExePath, DefaultTrustFlags) != 0) ||
-      CommandLineEndsWithM() || TextEquals(name, "Setup.exe") || name.starts_with('!');
+      (!Switches.GivesDestination && CommandLineEndsWithM()) || TextEquals(name, "Setup.exe") ||
+      name.starts_with('!');
   if (leaveAutomatic) Header.Options &= static_cast<std::uint16_t>(~OptionAutomatic);
 }

@@ -3,8 +3,8 @@
 
 // With options 0x0100 and 0x0008 both set, clears 0x0008 in Header.Options when the first of
 // these holds: on Windows 6.0 or later the own file (ExePath) fails the signature check; the
-// command line ends with /M; the file is named Setup.exe (any case); its name begins with "!".
-// Does nothing else and reports nothing.
+// command line ends with /M, unless it gives /D= (whose path is the rest of the line); the file
+// is named Setup.exe (any case); its name begins with "!". Does nothing else and reports nothing.
 void LaunchChecks();
 
 // Major version * 1000 + minor version of the running Windows (Vista gives 6000).

@@ -33,6 +33,10 @@ FileHandle OpenReadOnlyFile(const std::string& path);
 // one that exists; InvalidFile on failure.
 FileHandle CreateOutputFile(const std::string& path, std::uint32_t attributes);
 
+// Opens the file for writing at its end, creating it when it is missing (others may read it);
+// InvalidFile on failure.
+FileHandle OpenAppendFile(const std::string& path);
+
 // Creates a temporary file anew for reading and writing, not shared; InvalidFile on failure.
 FileHandle CreateTemporaryFile(const std::string& path);
 

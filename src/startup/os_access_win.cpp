@@ -60,6 +60,11 @@ FileHandle CreateOutputFile(const std::string& path, std::uint32_t attributes) {
                                 CREATE_ALWAYS, attributes, nullptr));
 }
 
+FileHandle OpenAppendFile(const std::string& path) {
+  return FromHandle(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 FileHandle CreateTemporaryFile(const std::string& path) {
   return FromHandle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));

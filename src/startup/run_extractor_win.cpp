@@ -4,12 +4,14 @@
 
 #include "dialogs/FWSFXDialogs19.h"
 #include "extract/crc32.h"
+#include "startup/command_line.h"
 #include "startup/header.h"
 #include "startup/os_access.h"
 #include "startup/run_extractor.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/language_choice.h"
 #include "strings/message_ids.h"
+#include "strings/run_log.h"
 #include "strings/text_blocks.h"
 
 namespace {
@@ -35,6 +37,14 @@ void StartCommonControls() {
   InitCommonControlsEx(&controls);
 }
 
+// /?: the switches in the language the language choice would preload, then the end.
+[[noreturn]] void ShowSwitchList() {
+  PreloadLanguage();
+  ShowMessageBox(nullptr, MessageText(MsgSwitchList), MessageText(MsgDefaultCaption), BoxOk,
+                 MsgSwitchList);
+  EndProgram(0);
+}
+
 void OpenOwnExecutable() {
   char path[MAX_PATH + 1];
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
@@ -44,8 +54,10 @@ void OpenOwnExecutable() {
 }
 }  // namespace
 
-void RunExtractor() {
+int RunExtractor() {
   RestrictDllSearch();
+  ParseCommandLine(GetCommandLineA());
+  if (!Switches.LogPath.empty()) OpenRunLog(Switches.LogPath);
   SetTicksVariable();
   StartCommonControls();
   BuildCrcTable();
@@ -53,13 +65,16 @@ void RunExtractor() {
   // with "Missing resource!".
   if (LoadTextBlock(DefaultCatalogue, DefaultTextsResource) < 1)
     FatalError(MsgErrorReadingArchive);
+  if (Switches.ShowHelp) ShowSwitchList();
   // The caption is taken after the language choice, in the chosen language.
   ChooseLanguage();
   Caption = MessageText(MsgDefaultCaption);
   OpenOwnExecutable();
   ReadHeader();
+  ApplySwitches();
   SHFILEINFOA info = {};
   SystemImageList = reinterpret_cast<void*>(SHGetFileInfoA(
       ExePath.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
-  DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance), "MAINDIALOG", nullptr, MainDialogProc, 0);
+  return RunExitCode(DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance), "MAINDIALOG", nullptr,
+                                     MainDialogProc, 0) == IDOK);
 }

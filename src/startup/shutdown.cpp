@@ -5,6 +5,7 @@
 #include "startup/file_access.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
+#include "strings/run_log.h"
 #include "strings/text_blocks.h"
 
 void ReleaseAll() {
@@ -22,5 +23,6 @@ void ReleaseAll() {
 
 void EndProgram(int exitCode) {
   ReleaseAll();
+  CloseRunLog(exitCode);
   TerminateProgram(exitCode);
 }

@@ -1,11 +1,14 @@
 #include "startup/FWSFXVars19.h"
 
+#include "actions/after_extraction.h"
 #include "archive/archive_location.h"
 #include "archive/entry_list.h"
 #include "extract/crc32.h"
 #include "extract/crypt.h"
 #include "extract/extract_entry.h"
 #include "extract/spanned_volumes.h"
+#include "startup/command_line.h"
+#include "strings/FWSFXStrings19.h"
 
 FileHandle ArchiveHandle = InvalidFile;
 FileHandle OutputHandle = InvalidFile;
@@ -69,4 +72,8 @@ void ResetSharedState() {
   CurrentVolume = -1;
   SpanCopyPath.clear();
   SpanCopyHandle = InvalidFile;
+  Switches = CommandLineSwitches{};
+  ErrorBoxShown = false;
+  AnsweredDiskPrompt = 0;
+  CommandExitCode = 0;
 }

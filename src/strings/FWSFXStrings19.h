@@ -50,13 +50,23 @@ std::string FormatMessageText(unsigned id, const std::string& argument);
 // Decimal digits of value, zero-padded to minDigits (at most 24); 0 with minDigits 0 is "".
 std::string NumberText(int minDigits, std::uint64_t value);
 
-// MessageBoxA with the style plus task-modal; returns the answer.
+// The message box gateway: every box of the program passes here. The text is logged (as message
+// id, 0 for a text not from the catalogue) and shown in MessageBoxA with the style plus
+// task-modal; returns the answer. In a silent run no box is shown: the answer is the style's
+// default button (MB_DEFBUTTONn, the first when the style has fewer buttons), except that disk
+// prompt 23 asked again straight after it was answered OK is answered Cancel.
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
-                   unsigned style);
+                   unsigned style, unsigned id = 0);
 // An error box: caption message 28, error icon, OK.
-void ShowError(WindowHandle owner, const std::string& text);
+void ShowError(WindowHandle owner, const std::string& text, unsigned id = 0);
 // ShowError of the message with its argument; the caller goes on.
 void ReportError(WindowHandle owner, unsigned id, const std::string& argument);
+
+// True once a box with the error icon was shown for a message of the catalogue: the run met an
+// error.
+extern bool ErrorBoxShown;
+// The CRC-32 (without its final inversion) of the disk prompt a silent run answered last.
+extern std::uint32_t AnsweredDiskPrompt;
 
 // Shows the message (argument filled in when given) and ends the program with exit code 1.
 [[noreturn]] void FatalError(unsigned id, const char* argument = nullptr);

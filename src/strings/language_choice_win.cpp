@@ -1,6 +1,7 @@
 #include "strings/language_choice.h"
 
 #include "resources/dialog_ids.h"
+#include "startup/command_line.h"
 #include "startup/little_endian.h"
 #include "strings/dialog_texts.h"
 #include "strings/message_ids.h"
@@ -63,6 +64,8 @@ INT_PTR CALLBACK LanguageDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     ApplyDialogTexts(dialog, DialogLanguages);
     SetWindowTextA(dialog, MessageText(MsgDefaultCaption).c_str());
     FillLanguageList(GetDlgItem(dialog, IDC_LANGUAGE_LIST));
+    // A silent run takes what OK would take; a dialog ended here is never shown.
+    if (Switches.Silent != SilentMode::Off) SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   } else if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
     ChosenLanguage = LOWORD(wParam) == IDOK ? TypedLanguage(GetDlgItem(dialog, IDC_LANGUAGE_LIST)) : 0;
     EndDialog(dialog, LOWORD(wParam));
@@ -70,11 +73,16 @@ INT_PTR CALLBACK LanguageDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   return 0;
 }
 
+int PreloadLanguage() {
+  const int preselected = PreselectedLanguage();
+  if (preselected > 0) LoadTextBlock(LanguageCatalogue, DefaultTextsResource + preselected);
+  return preselected;
+}
+
 void ChooseLanguage() {
   FreeTextBlock(LanguageCatalogue);
   if (BlockLanguage(1) == 0) return;
-  const int preselected = PreselectedLanguage();
-  if (preselected > 0) LoadTextBlock(LanguageCatalogue, DefaultTextsResource + preselected);
+  const int preselected = PreloadLanguage();
   if (DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance), "LANGS", nullptr,
                       LanguageDialogProc, 0) == IDCANCEL)
     EndProgram(0);

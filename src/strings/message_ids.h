@@ -31,4 +31,5 @@ enum MessageId : unsigned {
   MsgPasswordFor = 33,         // "Enter password for ><:"
   MsgAboutFirst = 61,          // 61 to 66: the about box text after the version
   MsgAboutLast = 66,
+  MsgSwitchList = 70,          // "Switches of this self-extractor: ..." (/?)
 };

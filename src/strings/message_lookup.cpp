@@ -1,6 +1,5 @@
 #include <cstring>
 
-#include "startup/os_access.h"
 #include "strings/FWSFXStrings19.h"
 
 CatalogueBlock DefaultCatalogue;
@@ -31,6 +30,6 @@ std::string MessageText(unsigned id) {
     if (!text.empty()) return text;
   }
   if (DefaultCatalogue.Bytes != nullptr) return LookupString(DefaultCatalogue, id);
-  SystemMessageBox(nullptr, "Missing resource!", "Calloway SFX", BoxTaskModal | BoxIconError);
+  ShowMessageBox(nullptr, "Missing resource!", "Calloway SFX", BoxIconError);
   EndProgram(2);
 }

@@ -79,7 +79,10 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::string stub = settings.StubPath ? *settings.StubPath : InstalledStub(settings.Languages ? InternationalStubName : StubName);
   build.Stub = ReadFileBytes(stub);
   build.Inputs.push_back(stub);
-  ConcerningFile(stub, [&] { CheckBareStub(build.Stub); });
+  ConcerningFile(stub, [&] {
+    CheckBareStub(build.Stub);
+    if (settings.Admin) RequireAdministrator(build.Stub);
+  });
   build.OutPath = *settings.OutPath;
   if (settings.Sign.Requested()) {
     // Set up before the packing, so that a missing signer is told at once.

@@ -109,6 +109,10 @@ constexpr CreateOption Table[] = {
      "the installed international stub FWSFX19_intl.exe instead (every language: English, "
      "German, French, Spanish; the user picks one at start); not with --stub",
      [](CreateSettings& s, const std::string&) { s.Languages = true; }},
+    {"admin", nullptr, nullptr, false, Packing,
+     "the combined file asks for administrator rights (its manifest requires them), for "
+     "self-extractors that write under Program Files",
+     [](CreateSettings& s, const std::string&) { s.Admin = true; }},
     {"volume-size", nullptr, "BYTES", false, Packing,
      "writes a spanned set: OUT.exe carries the header block and the central directory, the "
      "entries go into NAME001.zip, NAME002.zip, ... beside it (NAME: OUT's name without its "

@@ -16,6 +16,7 @@ struct CreateSettings {
   BuildSettings Build;
   std::optional<std::string> StubPath, OutPath, Password;
   bool Languages = false;
+  bool Admin = false;
   ZipOffsets Offsets = ZipOffsets::Keep;
   bool OffsetsGiven = false;
   SignSettings Sign;
