@@ -72,8 +72,11 @@ bool ExtractSelectedEntries(HWND dialog) {
     const DWORD now = GetTickCount();
     if (now - shown >= ProgressInterval || i + 1 == count) {
       SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
-      // Turning redraw on has the list repainted whole, with the deselections made meanwhile.
+      // Turning redraw on invalidates the list whole; it is painted there and then (as
+      // UpdateWindow would, without one more import), with the deselections made meanwhile,
+      // since with redraw off again it would not paint its items.
       SetListRedraw(list, true);
+      SendMessageA(list, WM_PAINT, 0, 0);
       SetListRedraw(list, false);
       shown = now;
     }
