@@ -6,8 +6,10 @@ from this machine's files and kept in build/bench-data/extraction (out of git):
 - tree: a few thousand files of about 170 MB in all, Python's library and C headers first, then
   shared libraries until the size is reached;
 
-each zipped with Info-ZIP `zip -6`; and many: 20,000 small files, zipped by Python's zipfile. Also
-the listing of each zip for the Wine floor program.
+each zipped with Info-ZIP `zip -6`; many: 20,000 small files, and manyN: N small files (the
+scale runs take 10,000, 50,000 and 100,000), zipped by Python's zipfile; huge: one entry of
+3 GiB, stored by Python's zipfile (the zip stays below 4 GiB). Also the listing of each zip for
+the Wine floor program.
 """
 
 import os
@@ -89,23 +91,40 @@ def make_tree(folder):
 
 
 MANY_ENTRIES = 20000
+HUGE_SIZE = 3 << 30
 
 
-def make_many(archive):
+def make_many(archive, count=MANY_ENTRIES):
     with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
-        for i in range(MANY_ENTRIES):
+        for i in range(count):
             z.writestr(f"folder{i // 100:03}/file{i:05}.txt", f"entry {i}\r\n" * (i % 50 + 1))
 
 
+def make_huge(archive):
+    texts = pieces([p for p, _ in files_below(TEXT_SOURCES, 64 * MB)])
+    info = zipfile.ZipInfo("huge.bin", (2024, 1, 1, 0, 0, 0))
+    info.file_size = HUGE_SIZE
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_STORED) as z, z.open(info, "w") as out:
+        written = 0
+        while written < HUGE_SIZE:
+            piece = next(texts)[:HUGE_SIZE - written]
+            out.write(piece)
+            written += len(piece)
+
+
 def workload(name):
-    """The zip of the workload ("large", "tree" or "many"), made on first use."""
+    """The zip of the workload ("large", "tree", "many", "manyN" or "huge"), made on first use."""
     archive = DATA / f"{name}.zip"
     if archive.exists():
         return archive
     DATA.mkdir(parents=True, exist_ok=True)
-    if name == "many":
-        make_many(archive.with_suffix(".part"))
-        return archive.with_suffix(".part").rename(archive)
+    part = archive.with_suffix(".part")
+    if name == "huge":
+        make_huge(part)
+        return part.rename(archive)
+    if name.startswith("many"):
+        make_many(part, int(name[4:] or MANY_ENTRIES))
+        return part.rename(archive)
     source = DATA / name
     shutil.rmtree(source, ignore_errors=True)
     {"large": make_large, "tree": make_tree}[name](source)

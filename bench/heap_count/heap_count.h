@@ -9,8 +9,8 @@ void CountFreed(void* block);
 // Writes the count beside the running program, to its path with ".heap" added, one "key value"
 // a line, sizes in bytes:
 //   peak            the most bytes in use at one time
-//   peak-entries    of that peak, the entry records (Entries, grown 64 records at a time; while
-//                   it grows, the old and the new array)
+//   peak-entries    of that peak, the entry records (Entries, grown to GrownEntryRoom records;
+//                   while it grows, the old and the new array)
 //   peak-buffers    of that peak, the fixed buffers: the decoder's window (65,536 bytes), its
 //                   input and the stored copy's buffer (32,768 bytes each)
 //   peak-rest       the most bytes in use at one time besides the entry records and those buffers

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::size_t FixedBufferSize = 32768;  // and twice that, the decoder's window
-constexpr std::int32_t EntryGrowth = 64;
 constexpr int MaxMarked = 64;
 
 enum class Kind { Other, Entries, Buffer };
@@ -32,9 +31,8 @@ std::int32_t MostEntries = 0;
 // A block the entry list takes to grow into: it is taken when the records fill their array.
 Kind KindOf(std::size_t size) {
   if (size == FixedBufferSize || size == 2 * FixedBufferSize) return Kind::Buffer;
-  if (EntryCount % EntryGrowth == 0 &&
-      size == static_cast<std::size_t>(EntryCount + EntryGrowth) * sizeof(ArchiveEntry))
-    return Kind::Entries;
+  const std::int32_t room = GrownEntryRoom(EntryCount);
+  if (room != 0 && size == static_cast<std::size_t>(room) * sizeof(ArchiveEntry)) return Kind::Entries;
   return Kind::Other;
 }
 

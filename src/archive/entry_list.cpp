@@ -62,10 +62,15 @@ std::uint8_t* GrowScratch(std::int32_t n) {
   return ScratchBuffer;
 }
 
+std::int32_t GrownEntryRoom(std::int32_t count) {
+  if (count == 0) return 64;
+  return count >= 64 && (count & (count - 1)) == 0 ? 2 * count : 0;
+}
+
 std::int32_t AppendEntry(const ArchiveEntry& record) {
-  if (EntryCount % 64 == 0) {
-    const std::size_t room = static_cast<std::size_t>(EntryCount) + 64;
-    ArchiveEntry* grown = static_cast<ArchiveEntry*>(AllocateBlock(room * sizeof(ArchiveEntry)));
+  if (const std::int32_t room = GrownEntryRoom(EntryCount)) {
+    ArchiveEntry* grown = static_cast<ArchiveEntry*>(
+        AllocateBlock(static_cast<std::size_t>(room) * sizeof(ArchiveEntry)));
     if (grown == nullptr) FatalText("no memory");
     if (EntryCount > 0) std::memcpy(grown, Entries, EntryCount * sizeof(ArchiveEntry));
     FreeBlock(Entries);

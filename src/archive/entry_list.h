@@ -38,7 +38,12 @@ std::string EntryName(const ArchiveEntry& entry, const char* rawName, bool* vali
 // or null for n <= 0. No memory ends the program with "no memory".
 std::uint8_t* GrowScratch(std::int32_t n);
 
-// Appends a copy of the record to Entries, growing it 64 records at a time; returns its index.
+// The room for records that Entries grows to when it holds count records and is full: 64 at
+// first, then twice as many each time (128, 256, ...), so that listing n entries copies fewer
+// than 2n records in all; 0 while there is room left.
+std::int32_t GrownEntryRoom(std::int32_t count);
+
+// Appends a copy of the record to Entries, growing it by GrownEntryRoom; returns its index.
 std::int32_t AppendEntry(const ArchiveEntry& record);
 
 // Frees Entries and the scratch buffer; the shutdown calls it.

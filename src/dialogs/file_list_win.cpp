@@ -79,10 +79,12 @@ HWND KeepFileList(HWND dialog) {
 
 void ForgetFileList() { KeptList = KeptDialog = nullptr; }
 
-void BeginListFill(HWND dialog) { SendMessageA(KeepFileList(dialog), WM_SETREDRAW, FALSE, 0); }
+void SetListRedraw(HWND list, bool redraw) { SendMessageA(list, WM_SETREDRAW, redraw, 0); }
+
+void BeginListFill(HWND dialog) { SetListRedraw(KeepFileList(dialog), false); }
 
 void EndListFill(HWND dialog) {
-  SendMessageA(ListOf(dialog), WM_SETREDRAW, TRUE, 0);
+  SetListRedraw(ListOf(dialog), true);
   ForgetFileList();
 }
 
@@ -143,7 +145,12 @@ void SetSelection(HWND dialog, int index, UINT state) {
 
 void DeselectItem(HWND dialog, int index) { SetSelection(dialog, index, 0); }
 
-void SelectAllItems(HWND dialog) { SetSelection(dialog, -1, LVIS_SELECTED); }
+void SelectAllItems(HWND dialog) {
+  const HWND list = ListOf(dialog);
+  SetListRedraw(list, false);
+  SetSelection(dialog, -1, LVIS_SELECTED);
+  SetListRedraw(list, true);
+}
 
 void ShowFirstSelected(HWND list) {
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));

@@ -16,6 +16,11 @@ void AddListColumn(HWND dialog, int index, const std::string& text, int width, i
 HWND KeepFileList(HWND dialog);
 void ForgetFileList();
 
+// Turns the list's own redrawing off or on; turning it on repaints the list whole. Changed one
+// by one with redraw on, every item repaints, which under Wine is a round trip to the window
+// server each.
+void SetListRedraw(HWND list, bool redraw);
+
 // Around the filling of the list: the list does not redraw itself for each item added, and is
 // kept (KeepFileList) meanwhile.
 void BeginListFill(HWND dialog);
@@ -25,6 +30,7 @@ void EndListFill(HWND dialog);
 void GetItemEntry(HWND dialog, int index, ArchiveEntry& record, std::string& text);
 
 void DeselectItem(HWND dialog, int index);
+// Selects every item, with the list repainted once, not item by item.
 void SelectAllItems(HWND dialog);
 
 // Scrolls the first selected item of the list view into full view; nothing when none is.

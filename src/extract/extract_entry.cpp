@@ -107,11 +107,13 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
     ReportError(owner, MsgUnknownMethod, std::string());
     return false;
   }
+  // The entry's volume is opened before its local header position is taken: opening a volume
+  // sets ArchiveBase to 0, and the directory's base in the stub can differ from that.
+  if (SpanMode != 0) EnsureVolume(owner, CurrentEntry.DiskNumberStart);
   std::int64_t position = static_cast<std::int64_t>(CurrentEntry.LocalHeaderOffset) + ArchiveBase;
   if (SpanMode == 0) return WriteEntry(owner, outputPath, position, passwordRefused);
 
   FileHandle volume = InvalidFile;
-  EnsureVolume(owner, CurrentEntry.DiskNumberStart);
   CopyEntryToTemp(owner, position, volume);
   const bool written = WriteEntry(owner, outputPath, position, passwordRefused);
   DiscardTemporaryVolume(owner, volume);

@@ -30,7 +30,8 @@ void CopyStored();
 
 // The dialog's side of a run (extract_entry_win.cpp; the host stand-in has its own).
 //
-// Handles every message waiting in the thread's queue, without waiting for more.
+// Handles every message waiting in the thread's queue, without waiting for more; within 50 ms of
+// the last call that did so it returns at once.
 void ProcessPendingMessages();
 // Shows the PASSWD dialog owned by owner: true after OK, with Password set to what was typed;
 // false after Cancel or close, with Password emptied. A silent run shows nothing, logs the

@@ -7,7 +7,18 @@
 #include "strings/message_ids.h"
 #include "strings/run_log.h"
 
+namespace {
+// Asking the queue is a round trip to the window server under Wine, which over many small
+// entries would take much of the run: it is asked at most this often, so that input still gets
+// through and a Close is seen well within 100 ms.
+constexpr DWORD PumpInterval = 50;  // ms
+DWORD LastPump;
+}  // namespace
+
 void ProcessPendingMessages() {
+  const DWORD now = GetTickCount();
+  if (now - LastPump < PumpInterval) return;
+  LastPump = now;
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (IsDialogMessageA(nullptr, &message)) continue;

@@ -15,10 +15,15 @@
 #include "strings/run_log.h"
 
 namespace {
-// The bar repaints at once whenever its position changes, which costs milliseconds under Wine:
-// over many small entries that would be most of the run. It moves at most this often, and at
-// the last item, so that it still ends full.
-constexpr DWORD ProgressInterval = 100;  // ms
+// The bar repaints at once whenever its position changes, and the list for every item
+// deselected, which costs milliseconds under Wine: over many small entries that would be most of
+// the run. So the list does not redraw itself during a run; the bar moves and the list is
+// repainted whole at most this often, and the bar at the last item, so that it still ends full.
+constexpr DWORD ProgressInterval = 250;  // ms
+
+// The folder that the last item went into, made or found in this run: the items of one folder
+// do not ask the file system for it again.
+std::string KnownFolder;
 
 enum class Outcome { Extracted, Kept, EndRun };
 
@@ -53,9 +58,13 @@ void LogLeftItems(HWND dialog, HWND list, const std::string& folder, int count) 
 Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
   const std::string stripped = StripTrailingBackslashes(TargetPath);
   const bool isFolder = TargetPath.back() == '\\';
-  if (!MakeFolderChain(isFolder ? stripped : FolderOfPath(TargetPath))) {
-    ReportError(dialog, MsgErrorInDirectory, stripped);
-    return isFolder ? Outcome::Kept : Outcome::EndRun;
+  const std::string folder = isFolder ? stripped : FolderOfPath(TargetPath);
+  if (folder != KnownFolder) {
+    if (!MakeFolderChain(folder)) {
+      ReportError(dialog, MsgErrorInDirectory, stripped);
+      return isFolder ? Outcome::Kept : Outcome::EndRun;
+    }
+    KnownFolder = folder;
   }
   if (isFolder) return Outcome::Extracted;
   if (Header.OverwriteMode != 0 && PathExists(TargetPath) &&
@@ -75,9 +84,11 @@ bool ExtractSelectedEntries(HWND dialog) {
   SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, count));
   SendMessageA(progress, PBM_SETPOS, 0, 0);
   CurrentVolume = -1;
+  KnownFolder.clear();
   const std::string folder = WithTrailingBackslash(DestinationFolder);
   const std::string inside = FullPathOf(folder);
   DWORD shown = GetTickCount() - ProgressInterval;
+  SetListRedraw(list, false);
 
   for (int i = 0; i < count; ++i) {
     ProcessPendingMessages();
@@ -85,6 +96,12 @@ bool ExtractSelectedEntries(HWND dialog) {
     const DWORD now = GetTickCount();
     if (now - shown >= ProgressInterval || i + 1 == count) {
       SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
+      // Turning redraw on invalidates the list whole; it is painted there and then (as
+      // UpdateWindow would, without one more import), with the deselections made meanwhile,
+      // since with redraw off again it would not paint its items.
+      SetListRedraw(list, true);
+      SendMessageA(list, WM_PAINT, 0, 0);
+      SetListRedraw(list, false);
       shown = now;
     }
     if (!IsSelected(list, i)) continue;
@@ -102,6 +119,7 @@ bool ExtractSelectedEntries(HWND dialog) {
     }
   }
 
+  SetListRedraw(list, true);
   LogLeftItems(dialog, list, folder, count);
   ForgetFileList();
   const bool allDone = SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0;

@@ -23,7 +23,9 @@ bool MakeFolderChain(const std::string& path) {
   const std::string parent = FolderOfPath(folder);
   if (parent == folder) return true;  // a bare drive such as "C:"
   if (!MakeFolderChain(parent)) return false;
-  return CreateDirectoryA(folder.c_str(), nullptr) != 0;
+  // A folder there by now counts as made: a "." component or a doubled backslash names the
+  // parent just made, and an earlier entry or another program may have made it meanwhile.
+  return CreateDirectoryA(folder.c_str(), nullptr) != 0 || FolderExists(folder);
 }
 
 std::string ExpandVariables(const std::string& text) {

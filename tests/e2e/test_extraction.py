@@ -172,23 +172,20 @@ def test_damage_that_ends_the_program(tmp_path, stub_with, launch, damage, messa
 
 
 def test_close_during_a_run_cancels_it(tmp_path, sfx_of, launch):
-    out = tmp_path / "out"
-    # Large entries between the small ones keep the run going until the click arrives, even on a
-    # busy machine.
-    files = {}
-    for i in range(40):
-        files[f"small{i:02}.txt"] = b"s"
-        if i % 10 == 0:
-            files[f"big{i:02}.bin"] = bytes(32 << 20)
-    run = launch(sfx_of(sample_zip(files), destination=windows_path(out), options=["cancellable"]))
+    out = existing_target(tmp_path)
+    # The run is held at a known point, the overwrite prompt for readme.txt. Close is handled
+    # meanwhile (the prompt's own loop dispatches it), so the cancel is in before the run goes on:
+    # the entry at the prompt and those behind it are not written.
+    files = {"first.txt": b"1", "readme.txt": b"new", "later.txt": b"2"}
+    run = launch(sfx_of(sample_zip(files), destination=windows_path(out), overwrite="ask",
+                        options=["cancellable"]))
     dialog = start(run)
-    for _ in range(200):  # the progress bar replaces the destination row while the run goes
-        if control(run.wait_window("--hwnd", dialog["hwnd"]), PROGRESS)["visible"]:
-            break
-    run.click(2, "--hwnd", dialog["hwnd"])
-    assert box_text(run.answer_box("yes")) == "Do you want to cancel extraction?"
+    prompt = run.wait_window("--caption", CONFIRM_OVERWRITE)
+    run.close_window("--hwnd", dialog["hwnd"])
+    assert box_text(run.answer_box_and_wait("yes")) == "Do you want to cancel extraction?"
+    run.click(1, "--hwnd", prompt["hwnd"])
     assert run.wait_exit() == 0, "no failure report for a cancelled run"
-    assert len(tree_files(out)) < len(files)
+    assert tree_files(out) == {"first.txt": b"1", "readme.txt": b"old"}
 
 
 @pytest.mark.parametrize("overwrite, report", [("overwrite", None), ("skip", SELECTED_FAILED)])

@@ -89,6 +89,27 @@ def test_numbered_volumes_extract_without_a_prompt(tmp_path, sfxpack_exe, stub_e
     assert tree_files(tmp_path / "out") == expected
 
 
+def count_directory_from(stub, offset):
+    """Rewrites the end record's directory offset, as a writer that counts it from another origin
+    (its last disk, say) leaves it; None keeps sfxpack's, the directory's position in the stub."""
+    if offset is None:
+        return
+    data = bytearray(stub.read_bytes())
+    struct.pack_into("<I", data, data.rindex(b"PK\x05\x06") + 16, offset)
+    stub.write_bytes(data)
+
+
+@pytest.mark.parametrize("offset", [None, 0], ids=["directory offset in the stub", "directory offset 0"])
+def test_numbered_volumes_whatever_the_directory_offset(tmp_path, sfxpack_exe, stub_exe, launch, offset):
+    out, volumes = numbered_set(tmp_path, sfxpack_exe, stub_exe, "64k", "cut")
+    count_directory_from(out, offset)
+    run = launch(out)
+    run.click(1, "--hwnd", run.main_dialog()["hwnd"])
+    assert box_text(run.answer_box("ok")) == ALL_EXTRACTED
+    assert run.wait_exit() == 0
+    assert tree_files(tmp_path / "out") == spanned_files() | {"0pad.bin": bytes(65536 - 48)}
+
+
 def test_a_missing_volume_ends_with_its_name(tmp_path, sfxpack_exe, stub_exe, launch):
     out, volumes = numbered_set(tmp_path, sfxpack_exe, stub_exe, "1M")
     volumes[1].unlink()
@@ -150,3 +171,21 @@ def test_cancel_at_the_disk_prompt_ends_with_1(tmp_path, driver, disk_set):
     run.click(1, "--hwnd", run.main_dialog()["hwnd"])
     assert box_text(run.answer_box("cancel")) == disk_prompt(1)
     assert run.wait_exit() == 1
+
+
+def test_disks_with_directory_offset_0(tmp_path, driver, disk_set):
+    """The set of disks with the directory's offset in the stub is the one above."""
+    insert = disk_set
+    count_directory_from(tmp_path / f"setup-disk{insert.count:03d}" / "setup.exe", 0)
+    insert(insert.count)
+    run = ProgramRun(driver, "M:\\setup.exe")
+    dialog = run.main_dialog()
+    insert(1)
+    run.click(1, "--hwnd", dialog["hwnd"])
+    for volume in range(2, insert.count + 1):
+        assert next_box_text(run) == disk_prompt(volume)
+        insert(volume)
+        run.answer_box_and_wait("ok")
+    assert box_text(run.answer_box("ok")) == ALL_EXTRACTED
+    assert run.wait_exit() == 0
+    assert tree_files(tmp_path / "out") == spanned_files() | {"0pad.bin": bytes(65536 - 48)}

@@ -304,6 +304,19 @@ TEST_F(DirectoryTest, Zip64ExtraFieldReplacesMarkedValues) {
   }
 }
 
+// Entries grows to 64 records, then twice as large each time; every record stays as appended.
+TEST_F(DirectoryTest, EntriesGrowGeometricallyAndKeepTheirRecords) {
+  const std::pair<std::int32_t, std::int32_t> rooms[] = {
+      {0, 64}, {1, 0}, {63, 0}, {64, 128}, {65, 0}, {128, 256}, {192, 0}, {65536, 131072}};
+  for (const auto& [count, room] : rooms) EXPECT_EQ(GrownEntryRoom(count), room) << count;
+  for (std::int32_t i = 0; i < 1000; ++i) {
+    ArchiveEntry record{};
+    record.LocalHeaderOffset = static_cast<std::uint64_t>(i);
+    ASSERT_EQ(AppendEntry(record), i);
+  }
+  for (std::int32_t i = 0; i < 1000; ++i) ASSERT_EQ(+Entries[i].LocalHeaderOffset, std::uint64_t(i));
+}
+
 TEST_F(DirectoryTest, NtfsTimesNeedAWholeBlock) {
   const std::string times =
       LittleEndian(0x01, 2) + LittleEndian(24, 2) + LittleEndian(111, 8) + LittleEndian(222, 8) +

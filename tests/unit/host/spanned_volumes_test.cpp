@@ -196,4 +196,27 @@ TEST_F(SpannedTest, TheRightDiskOpensItsFileWithoutAPrompt) {
   EXPECT_EQ(CurrentVolume, -1) << "the label is read again at the next request";
 }
 
+// An end record that counts the directory's offset from another origin (0, as on a writer's
+// last disk) leaves ArchiveBase at the directory's place in the stub; the first entry is still
+// read where its volume holds it, in both volume modes.
+TEST_F(SpannedTest, TheFirstEntryIsReadWhereItsVolumeHoldsIt) {
+  const std::string data = "on the first volume";
+  const std::string record = LocalRecord("a.txt", data, false);
+  WriteVolumes(record, {});
+  WriteWholeFile(VolumeFileName(""), Bytes(record.begin(), record.end()));
+  DriveLabel = "PKBACK# 001";
+  for (const int mode : {2, 1}) {
+    SpanMode = mode;
+    VolumesOnFixedDrive = mode == 2;
+    CurrentVolume = -1;
+    ArchiveBase = 100;
+    const std::string path = TempPath("first.out");
+    bool refused = false;
+    ASSERT_TRUE(ExtractEntry(nullptr, path, EntryOf(data, 0, false), refused)) << mode;
+    const Bytes written = ReadWholeFile(path);
+    EXPECT_EQ(std::string(written.begin(), written.end()), data) << mode;
+  }
+  EXPECT_TRUE(RecordedBoxes.empty());
+}
+
 }  // namespace

@@ -35,6 +35,25 @@ TEST(PathHelpers, MakeFolderChainCreatesMissingParentsTopDown) {
   EXPECT_FALSE(PathExists(base + "\\file\\x"));
 }
 
+// Forms whose last step names a folder that the chain itself has just made, in a fresh folder.
+TEST(PathHelpers, MakeFolderChainTakesAFolderThatExistsByItsLastStep) {
+  const struct {
+    const char* path;
+    const char* made;
+  } cases[] = {
+      {"\\.", ""},              // "out\." of a name "./readme.txt"
+      {"\\a\\.\\b", "\\a\\b"},  // "a/./b"
+      {"\\a\\\\b", "\\a\\b"},   // "a//b"
+      {"\\a\\.\\.", "\\a"},      // "a/./."
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    const std::string base = TempPath("dot" + std::to_string(round++));
+    EXPECT_TRUE(MakeFolderChain(base + c.path)) << c.path;
+    EXPECT_TRUE(FolderExists(base + c.made)) << c.path;
+  }
+}
+
 TEST(PathHelpers, FullPathAndCurrentFolder) {
   char saved[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, saved);
