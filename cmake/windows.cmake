@@ -142,6 +142,7 @@ set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
 # routine of libgcc that only the code made at link time calls makes this linker crash (signal
 # 11) when there are no start files: such a routine would have to be named here (-Wl,-u), so
 # that it is loaded before. Without stack probes the stub itself needs none.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
     -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT})
 # add_stub(NAME [DEFINITIONS...]): one stub program from the stub's library and the resources,
@@ -153,6 +154,10 @@ function(add_stub name)
   target_link_libraries(${name} PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32 gcc)
   target_link_options(${name} PRIVATE ${FWSFX_STUB_LINK})
   set_target_properties(${name} PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
+  # The linker's DOS program pushes the headers past 512 bytes: without it they take 512 fewer.
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/compact_pe_headers.py $<TARGET_FILE:${name}>
+    VERBATIM)
 endfunction()
 
 add_stub(FWSFX19)
