@@ -62,14 +62,12 @@ bool KeptVolatileFolder() {
 int InstallInf(const std::string& path) {
   // By its full path: the destination, which may hold a file of that name, is the current
   // directory during the start.
-  char system[MAX_PATH + 16];
-  const UINT length = GetSystemDirectoryA(system, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return 0;
-  lstrcpyA(system + length, system[length - 1] == '\\' ? "rundll32.exe" : "\\rundll32.exe");
+  char program[SystemFilePathSize];
+  if (!SystemFilePath("rundll32.exe", program)) return 0;
   std::string parameters = "SetupApi,InstallHinfSection DefaultInstall 132 ";
   parameters += path;
-  return StartWithShell(static_cast<HWND>(MainDialogWindow), system, parameters.c_str(), nullptr,
-                        false);
+  return StartWithShell(static_cast<HWND>(MainDialogWindow), program, parameters.c_str(),
+                        nullptr, false);
 }
 
 int RunAfterExtraction() {

@@ -7,7 +7,9 @@
 #include "strings/message_ids.h"
 
 void AfterCompleteExtraction(HWND dialog) {
-  if ((Header.Options & OptionOfferRun) && IsDlgButtonChecked(dialog, IDC_RUN_AFTER) != BST_CHECKED)
+  // BM_GETCHECK is what IsDlgButtonChecked sends; the stub does not import it.
+  if ((Header.Options & OptionOfferRun) &&
+      SendDlgItemMessageA(dialog, IDC_RUN_AFTER, BM_GETCHECK, 0, 0) != BST_CHECKED)
     return;
   if (!RunCommand.empty() && RunAfterExtraction() < 32)
     ShowError(dialog, AfterExtractionFailure(),

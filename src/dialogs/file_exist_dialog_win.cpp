@@ -8,13 +8,16 @@ INT_PTR CALLBACK FileExistDialogProc(HWND dialog, UINT message, WPARAM wParam, L
   switch (message) {
     case WM_INITDIALOG:
       ApplyDialogTexts(dialog, DialogFileExists);
-      SetDlgItemTextA(dialog, IDC_TEXT, FormatMessageText(MsgAlreadyExists, TargetPath).c_str());
+      // SetWindowTextA on the control is what SetDlgItemTextA does; the stub does not import it.
+      SetWindowTextA(GetDlgItem(dialog, IDC_TEXT),
+                     FormatMessageText(MsgAlreadyExists, TargetPath).c_str());
       SetFocus(GetDlgItem(dialog, IDOK));
       return FALSE;
     case WM_COMMAND: {
       const int answer = LOWORD(wParam);
       if (answer != IDOK && answer != IDCANCEL) return FALSE;
-      if (IsDlgButtonChecked(dialog, IDC_DONT_ASK) == BST_CHECKED) {
+      // BM_GETCHECK is what IsDlgButtonChecked sends; the stub does not import it.
+      if (SendDlgItemMessageA(dialog, IDC_DONT_ASK, BM_GETCHECK, 0, 0) == BST_CHECKED) {
         const int mode = answer == IDOK ? 0 : 1;
         CheckRadioButton(static_cast<HWND>(MainDialogWindow), IDC_OVERWRITE, IDC_CONFIRM,
                          IDC_OVERWRITE + mode);

@@ -98,10 +98,16 @@ void ShrinkForHiddenControls(HWND dialog) {
   for (int id : MovedUp) AdjustVertical(GetDlgItem(dialog, id), true, -units);
 }
 
+// Shows DestinationFolder in the destination box. SetWindowTextA on the box is what
+// SetDlgItemTextA does; the stub does not import it.
+void ShowDestination(HWND dialog) {
+  SetWindowTextA(GetDlgItem(dialog, IDC_TEXT), DestinationFolder.c_str());
+}
+
 void Browse(HWND dialog) {
   DestinationFolder = ReadEditText(dialog);
   if (BrowseForFolder(dialog, DestinationFolder))
-    SetDlgItemTextA(dialog, IDC_TEXT, DestinationFolder.c_str());
+    ShowDestination(dialog);
 }
 
 void InitMainDialog(HWND dialog) {
@@ -113,7 +119,7 @@ void InitMainDialog(HWND dialog) {
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   SetUpFileList(dialog);
   SetUpRunCheckBox(dialog);
-  SetDlgItemTextA(dialog, IDC_TEXT, DestinationFolder.c_str());
+  ShowDestination(dialog);
   SendDlgItemMessageA(dialog, IDC_TEXT, EM_LIMITTEXT, DestinationLimit, 0);
   SendDlgItemMessageA(dialog, IDC_OVERWRITE + Header.OverwriteMode, BM_SETCHECK, BST_CHECKED, 0);
   ShrinkForHiddenControls(dialog);
@@ -167,7 +173,7 @@ bool StartExtraction(HWND dialog) {
       EndProgram(1);
     }
     DestinationFolder = CurrentFolder();
-    SetDlgItemTextA(dialog, IDC_TEXT, DestinationFolder.c_str());
+    ShowDestination(dialog);
     return true;
   }
   EnableDialogControls(dialog, false);
@@ -198,10 +204,11 @@ void CancelRun(HWND dialog, WPARAM wParam, LPARAM lParam) {
   ExtractionRunning = false;
 }
 
+// Window classes are named ignoring case; lstrcmpiA is also imported already, lstrcmpA is not.
 BOOL CALLBACK EnableChild(HWND child, LPARAM enable) {
   char name[ClassNameLength] = {};
   GetClassNameA(child, name, sizeof name);
-  if (IsWindowVisible(child) && lstrcmpA(name, PROGRESS_CLASSA) != 0)
+  if (IsWindowVisible(child) && lstrcmpiA(name, PROGRESS_CLASSA) != 0)
     EnableWindow(child, static_cast<BOOL>(enable));
   return TRUE;
 }

@@ -27,9 +27,10 @@ INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_TEXT:
+          // WM_GETTEXTLENGTH is what GetWindowTextLengthA sends; the stub does not import it.
           if (HIWORD(wParam) == EN_CHANGE)
             EnableWindow(GetDlgItem(dialog, IDOK),
-                         GetWindowTextLengthA(GetDlgItem(dialog, IDC_TEXT)) > 0);
+                         SendDlgItemMessageA(dialog, IDC_TEXT, WM_GETTEXTLENGTH, 0, 0) > 0);
           return FALSE;
         case IDOK:
           EndPasswordDialog(dialog, IDOK);

@@ -40,6 +40,11 @@ std::string FullPathOf(const std::string& text);
 // The short (8.3) form of an existing path when it is shorter; otherwise the path as it is.
 std::string ShortPathOf(const std::string& path);
 
+// Writes the full path of the named file (at most 14 characters) in the system folder to path;
+// false when that folder is not known within 260 characters.
+constexpr unsigned SystemFilePathSize = 260 + 16;
+bool SystemFilePath(const char* name, char (&path)[SystemFilePathSize]);
+
 // The process's current folder, without a trailing backslash unless it is a drive root; empty
 // when it does not fit 260 characters.
 std::string CurrentFolder();

@@ -43,6 +43,15 @@ std::string FullPathOf(const std::string& text) {
   return std::string(buffer, length);
 }
 
+bool SystemFilePath(const char* name, char (&path)[SystemFilePathSize]) {
+  UINT length = GetSystemDirectoryA(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  if (path[length - 1] != '\\') path[length++] = '\\';
+  while ((path[length++] = *name++) != 0) {
+  }
+  return true;
+}
+
 std::string CurrentFolder() {
   char buffer[CurrentFolderBufferSize];
   const DWORD length = GetCurrentDirectoryA(CurrentFolderBufferSize, buffer);

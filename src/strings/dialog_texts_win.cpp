@@ -37,18 +37,18 @@ void ApplyDialogTexts(WindowHandle dialog, std::uint8_t dialogNumber) {
     if (row->Dialog != dialogNumber) continue;
     const std::string text = MessageText(row->Message);
     if (text.empty()) continue;
-    if (row->Control == 0)
-      SetWindowTextA(window, text.c_str());
-    else
-      SetDlgItemTextA(window, row->Control, text.c_str());
+    // SetWindowTextA on the control is what SetDlgItemTextA does; the stub does not import it.
+    SetWindowTextA(row->Control == 0 ? window : GetDlgItem(window, row->Control), text.c_str());
   }
 }
 
 std::string ReadEditText(WindowHandle dialog) {
   const HWND edit = GetDlgItem(static_cast<HWND>(dialog), IDC_TEXT);
-  const int length = GetWindowTextLengthA(edit);
-  std::string text(static_cast<std::size_t>(length) * 2 + 1, '\0');
-  GetDlgItemTextA(static_cast<HWND>(dialog), IDC_TEXT, &text[0], static_cast<int>(text.size()));
+  // WM_GETTEXTLENGTH is what GetWindowTextLengthA sends, and GetWindowTextA on the control is
+  // what GetDlgItemTextA does: the stub imports neither.
+  const auto length = static_cast<std::size_t>(SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
+  std::string text(length * 2 + 1, '\0');
+  GetWindowTextA(edit, &text[0], static_cast<int>(text.size()));
   text.resize(text.find('\0'));
   return text;
 }

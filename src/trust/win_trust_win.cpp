@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "trust/FWSFXWinTrust.h"
+#include "startup/path_helpers.h"
 
 namespace {
 constexpr LONG EmptyPathResult = ERROR_INVALID_PARAMETER;  // 87
@@ -20,10 +21,8 @@ using WinVerifyTrustRoutine = LONG(WINAPI*)(HWND, GUID*, LPVOID);
 // planted copy in the folder the program was started from (typically a download folder). Its
 // own imports are looked for beside it first.
 HMODULE LoadSystemWintrust() {
-  char path[MAX_PATH + 16];
-  const UINT length = GetSystemDirectoryA(path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  lstrcpyA(path + length, "\\Wintrust.dll");
+  char path[SystemFilePathSize];
+  if (!SystemFilePath("Wintrust.dll", path)) return nullptr;
   return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 }  // namespace
