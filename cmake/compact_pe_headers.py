@@ -45,8 +45,8 @@ def compact(image):
     pe, = struct.unpack_from("<I", image, NEW_HEADER_AT)
     if image[:2] != b"MZ" or image[pe:pe + 4] != b"PE\0\0":
         raise ValueError("not a PE image")
-    count, optional_size = struct.unpack_from("<H", image, pe + 6)[0], \
-        struct.unpack_from("<H", image, pe + 20)[0]
+    count, = struct.unpack_from("<H", image, pe + 6)
+    optional_size, = struct.unpack_from("<H", image, pe + 20)
     optional = pe + SIGNATURE_AND_FILE_HEADER
     headers_end = optional + optional_size + SECTION_HEADER_SIZE * count
     old_size, = struct.unpack_from("<I", image, optional + SIZE_OF_HEADERS_AT)
