@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 
 // A value for a setting and the run it belongs to; settings that cannot share one output
 // (a volume set, one zip taken as it is) have runs of their own. Run -1: the output is not the
-// same bytes twice (random encryption headers) or needs the installed stubs, a real stub
-// (admin patches its manifest) or a signer, so the settings
-// made of it are compared instead; settings itself is what the whole test reads.
+// same bytes twice (random encryption headers), or it needs the installed stubs, a real stub
+// (admin patches its manifest) or a signer, so the settings made of it are compared instead;
+// settings itself is what the whole test reads.
 struct Sample {
   std::string Name;
   std::string Value;
