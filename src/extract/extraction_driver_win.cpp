@@ -37,7 +37,7 @@ bool AskOverwrite(HWND dialog) {
                          FileExistDialogProc, 0) == IDOK;
 }
 
-// One selected item, whose full output path is in TargetPath.
+// Whether item i of the list is selected, that is, still to be extracted.
 bool IsSelected(HWND list, int i) {
   return SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
          LVIS_SELECTED;
@@ -55,6 +55,7 @@ void LogLeftItems(HWND dialog, HWND list, const std::string& folder, int count) 
   }
 }
 
+// One selected item, whose full output path is in TargetPath.
 Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
   const std::string stripped = StripTrailingBackslashes(TargetPath);
   const bool isFolder = TargetPath.back() == '\\';

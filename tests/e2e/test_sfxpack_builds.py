@@ -7,7 +7,6 @@ import json
 import os
 import shutil
 import subprocess
-import time
 
 import pytest
 
@@ -17,6 +16,7 @@ from test_sfxpack_listing import ZIPS, bare_stub, python_zip
 EPOCH = 1_500_000_000  # 2017-07-14T02:40:00Z, before the tree's times
 EPOCH_TEXT = "2017-07-14T02:40:00"
 FILE_TEXT = "2020-09-13T12:26:40"  # MODIFIED_NS in UTC, to the second
+TOUCHED_NS = MODIFIED_NS + 86_400 * 10**9  # a day later than the tree's own times
 
 
 def create(sfxpack, *arguments, env=None, cwd=None):
@@ -39,11 +39,10 @@ def test_same_tree_gives_the_same_bytes(tmp_path, sfxpack_exe):
     create(sfxpack_exe, "--stub", stub, "src", "-o", tmp_path / "first.exe", "--jobs", "1",
            env={"SOURCE_DATE_EPOCH": str(EPOCH), "TZ": "UTC"}, cwd=first.parent)
     # Copied later into another folder, touched, with another umask's modes and another time zone.
-    time.sleep(0.01)
     second = tmp_path / "elsewhere" / "deeper" / "src"
     shutil.copytree(first, second)
     for path in second.rglob("*"):
-        os.utime(path)
+        os.utime(path, ns=(TOUCHED_NS, TOUCHED_NS))
     (second / "readme.txt").chmod(0o600)
     (second / "docs").chmod(0o700)
     create(sfxpack_exe, "--stub", stub, second, "-o", tmp_path / "second.exe", "--jobs", "4",

@@ -76,15 +76,8 @@ void CheckSize(std::uint64_t size) {
 // Writes the central directory and the end record behind the entries and renames the file.
 void FinishSingleFile(PendingFile& single, const std::vector<CentralRecord>& directory,
                       const FinishStep& finish) {
-  Bytes central;
-  for (const CentralRecord& record : directory) AppendCentralHeader(central, record);
-  DirectoryPlace place;
-  place.Offset = single.Size();
-  place.Size = central.size();
-  place.Count = directory.size();
-  const Bytes end = EncodeDirectoryEnd(place);
+  const Bytes central = EncodeCentralDirectory(directory, single.Size(), 0);
   single.Write(central.data(), central.size());
-  single.Write(end.data(), end.size());
   CheckSize(single.Size());
   single.Finish(finish);
   single.Commit();

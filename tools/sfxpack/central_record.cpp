@@ -88,3 +88,17 @@ Bytes EncodeDirectoryEnd(const DirectoryPlace& place) {
   AppendRecord(bytes, end);
   return bytes;
 }
+
+Bytes EncodeCentralDirectory(const std::vector<CentralRecord>& records, std::uint64_t offset,
+                             std::uint32_t disk) {
+  Bytes directory;
+  for (const CentralRecord& record : records) AppendCentralHeader(directory, record);
+  DirectoryPlace place;
+  place.Disk = disk;
+  place.Offset = offset;
+  place.Size = directory.size();
+  place.Count = records.size();
+  const Bytes end = EncodeDirectoryEnd(place);
+  directory.insert(directory.end(), end.begin(), end.end());
+  return directory;
+}

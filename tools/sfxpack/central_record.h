@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/archive_entry.h"
 #include "archive/zip_records.h"
@@ -43,3 +44,8 @@ struct DirectoryPlace {
 // then the end record (no comment). The locator records the zip64 end record's position in that
 // disk's file, Offset + Size.
 Bytes EncodeDirectoryEnd(const DirectoryPlace& place);
+
+// The central directory of the records, and the records that follow it, for a directory that
+// begins at offset on disk (the volume number of the disk that holds it).
+Bytes EncodeCentralDirectory(const std::vector<CentralRecord>& records, std::uint64_t offset,
+                             std::uint32_t disk);

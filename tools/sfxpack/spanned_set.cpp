@@ -60,18 +60,10 @@ std::string StubPathFor(const std::string& outPath, const SpanSettings& settings
 void FinishSpannedSet(const Bytes& front, const std::vector<CentralRecord>& records,
                       VolumeSet& volumes, const std::string& outPath,
                       const SpanSettings& settings, const FinishStep& step, std::ostream& out) {
-  Bytes directory;
-  for (const CentralRecord& record : records) AppendCentralHeader(directory, record);
-  DirectoryPlace place;
-  place.Disk = volumes.Count();
-  place.Offset = front.size();
-  place.Size = directory.size();
-  place.Count = records.size();
-  const Bytes end = EncodeDirectoryEnd(place);
+  const Bytes directory = EncodeCentralDirectory(records, front.size(), volumes.Count());
   PendingFile stub(StubPathFor(outPath, settings, volumes.Count()));
   stub.Write(front.data(), front.size());
   stub.Write(directory.data(), directory.size());
-  stub.Write(end.data(), end.size());
   stub.Finish(step);
   volumes.Commit();
   stub.Commit();
