@@ -13,44 +13,9 @@ std::uint32_t RunningCrc;
 
 namespace {
 // SliceTable[k][i] is the CRC step of byte i followed by k zero bytes; row 0 is CrcTable.
+// Sixteen bytes a step is the whole path on processors without carry-less multiplication; there
+// it runs at about 0.7 of interleaved word chains, still some ten times the decoder's output.
 std::uint32_t SliceTable[16][256];
-
-// Long buffers run as BraidLanes independent CRC chains, one per machine word of each block of
-// BraidBlock bytes, so that the table lookups of the chains overlap. A chain's value is what its
-// bytes contribute to the first four bytes of its next word, one block later:
-// BraidTable[k][i] is the step of byte i at offset k of a word followed by BraidBlock - k - 1
-// zero bytes. The CRC is linear, so the chains are merged by running the last block through the
-// ordinary steps with each chain's value folded into its word. The word is the machine's own (4
-// bytes on the stub's 32-bit target, 8 on 64-bit hosts), so that a chain fits a register.
-using BraidWord = std::uintptr_t;
-constexpr int WordBytes = sizeof(BraidWord);
-constexpr int BraidLanes = 5;  // lane0 .. lane4 in UpdateCrc
-constexpr std::size_t BraidBlock = WordBytes * BraidLanes;
-std::uint32_t BraidTable[WordBytes][256];
-
-// Byte k of a word (little-endian order).
-inline unsigned ByteOf(BraidWord word, int k) { return static_cast<unsigned>(word >> (8 * k)) & 0xFF; }
-
-inline std::uint32_t BraidStep(BraidWord w) {
-  std::uint32_t c = BraidTable[0][ByteOf(w, 0)] ^ BraidTable[1][ByteOf(w, 1)] ^
-                    BraidTable[2][ByteOf(w, 2)] ^ BraidTable[3][ByteOf(w, 3)];
-  if constexpr (WordBytes == 8)
-    c ^= BraidTable[4 % WordBytes][ByteOf(w, 4)] ^ BraidTable[5 % WordBytes][ByteOf(w, 5)] ^
-         BraidTable[6 % WordBytes][ByteOf(w, 6)] ^ BraidTable[7 % WordBytes][ByteOf(w, 7)];
-  return c;
-}
-
-// WordBytes ordinary steps over the bytes of word (little-endian order) from crc.
-inline std::uint32_t SliceStepWord(std::uint32_t crc, BraidWord w) {
-  w ^= crc;
-  constexpr int top = WordBytes - 1;
-  std::uint32_t c = SliceTable[top][ByteOf(w, 0)] ^ SliceTable[top - 1][ByteOf(w, 1)] ^
-                    SliceTable[top - 2][ByteOf(w, 2)] ^ SliceTable[top - 3][ByteOf(w, 3)];
-  if constexpr (WordBytes == 8)
-    c ^= SliceTable[3][ByteOf(w, 4)] ^ SliceTable[2][ByteOf(w, 5)] ^ SliceTable[1][ByteOf(w, 6)] ^
-         SliceTable[0][ByteOf(w, 7)];
-  return c;
-}
 
 #ifdef FWSFX_CRC_FOLDING
 // On processors with carry-less multiplication, long buffers are folded 64 bytes at a time
@@ -112,11 +77,6 @@ void BuildCrcTable() {
   for (int i = 0; i < 256; ++i) {
     SliceTable[0][i] = CrcTable[i];
     for (int k = 1; k < 16; ++k) SliceTable[k][i] = CrcByte(0, SliceTable[k - 1][i]);
-    std::uint32_t c = CrcTable[i];
-    for (std::size_t zeros = 1; zeros < BraidBlock; ++zeros) {
-      c = CrcByte(0, c);
-      if (zeros >= BraidBlock - WordBytes) BraidTable[BraidBlock - 1 - zeros][i] = c;
-    }
   }
 #ifdef FWSFX_CRC_FOLDING
   CanFold = ProcessorCanFold();
@@ -138,29 +98,6 @@ void UpdateCrc(const void* buffer, std::int32_t count, std::uint32_t& crc) {
     UpdateCrc(lane, 16, c);
   }
 #endif
-  if (n >= 2 * BraidBlock) {
-    std::uint32_t lane0 = c, lane1 = 0, lane2 = 0, lane3 = 0, lane4 = 0;
-    std::size_t blocks = n / BraidBlock;
-    n -= blocks * BraidBlock;
-    for (; blocks > 1; --blocks, p += BraidBlock) {
-      const BraidWord w0 = LittleWord(p) ^ lane0;
-      const BraidWord w1 = LittleWord(p + WordBytes) ^ lane1;
-      const BraidWord w2 = LittleWord(p + 2 * WordBytes) ^ lane2;
-      const BraidWord w3 = LittleWord(p + 3 * WordBytes) ^ lane3;
-      const BraidWord w4 = LittleWord(p + 4 * WordBytes) ^ lane4;
-      lane0 = BraidStep(w0);
-      lane1 = BraidStep(w1);
-      lane2 = BraidStep(w2);
-      lane3 = BraidStep(w3);
-      lane4 = BraidStep(w4);
-    }
-    c = SliceStepWord(0, LittleWord(p) ^ lane0);
-    c = SliceStepWord(c, LittleWord(p + WordBytes) ^ lane1);
-    c = SliceStepWord(c, LittleWord(p + 2 * WordBytes) ^ lane2);
-    c = SliceStepWord(c, LittleWord(p + 3 * WordBytes) ^ lane3);
-    c = SliceStepWord(c, LittleWord(p + 4 * WordBytes) ^ lane4);
-    p += BraidBlock;
-  }
   while (n >= 16) {
     const std::uint32_t a = LittleU32(p) ^ c;
     const std::uint32_t b = LittleU32(p + 4);

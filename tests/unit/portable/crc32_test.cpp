@@ -36,9 +36,9 @@ TEST_F(Crc32Test, CheckValueAndEmptyStream) {
   EXPECT_EQ(crc ^ 0xFFFFFFFF, 0u);
 }
 
-// UpdateCrc takes sixteen bytes per step, braids of five words, and folds of 64 and 16 bytes
-// from 128 bytes on where the processor multiplies without carries; every length around those
-// steps and every alignment must give the byte-at-a-time result, which must be zlib's.
+// UpdateCrc takes sixteen bytes per step, and folds of 64 and 16 bytes from 128 bytes on where
+// the processor multiplies without carries; every length around those steps and every alignment
+// must give the byte-at-a-time result, which must be zlib's.
 TEST_F(Crc32Test, WordStepsAgreeWithBytesForAllLengthsAndAlignments) {
   const Bytes data = MakeCorpus(Corpus::Binary, 300 + 16, 7);
   for (std::size_t offset = 0; offset < 16; ++offset) {
