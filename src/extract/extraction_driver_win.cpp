@@ -17,8 +17,10 @@
 namespace {
 // The bar repaints at once whenever its position changes, and the list for every item
 // deselected, which costs milliseconds under Wine: over many small entries that would be most of
-// the run. So the list does not redraw itself during a run; the bar moves and the list is
-// repainted whole at most this often, and the bar at the last item, so that it still ends full.
+// the run. So the list does not redraw itself during a run; the bar moves at most this often
+// (and at the last item, so that it still ends full), and the list is repainted with it when a
+// row deselected since its last repaint is on screen. A whole repaint of the list takes tens of
+// milliseconds under Wine, and past its first page a run deselects rows that are not shown.
 constexpr DWORD ProgressInterval = 250;  // ms
 
 // The folder that the last item went into, made or found in this run: the items of one folder
@@ -41,6 +43,13 @@ bool AskOverwrite(HWND dialog) {
 bool IsSelected(HWND list, int i) {
   return SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
          LVIS_SELECTED;
+}
+
+// Whether a row from first to last (first <= last) is on the list's page.
+bool RowsShown(HWND list, int first, int last) {
+  const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+  const int rows = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  return last >= top && first <= top + rows;
 }
 
 // For the run log: every item still selected after the run was left.
@@ -89,6 +98,9 @@ bool ExtractSelectedEntries(HWND dialog) {
   const std::string folder = WithTrailingBackslash(DestinationFolder);
   const std::string inside = FullPathOf(folder);
   DWORD shown = GetTickCount() - ProgressInterval;
+  // The rows deselected since the list was last painted: from firstChanged to lastChanged, none
+  // while lastChanged is -1.
+  int firstChanged = 0, lastChanged = -1;
   SetListRedraw(list, false);
 
   for (int i = 0; i < count; ++i) {
@@ -97,12 +109,15 @@ bool ExtractSelectedEntries(HWND dialog) {
     const DWORD now = GetTickCount();
     if (now - shown >= ProgressInterval || i + 1 == count) {
       SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
-      // Turning redraw on invalidates the list whole; it is painted there and then (as
-      // UpdateWindow would, without one more import), with the deselections made meanwhile,
-      // since with redraw off again it would not paint its items.
-      SetListRedraw(list, true);
-      SendMessageA(list, WM_PAINT, 0, 0);
-      SetListRedraw(list, false);
+      if (lastChanged >= 0 && RowsShown(list, firstChanged, lastChanged)) {
+        // Turning redraw on invalidates the list whole; it is painted there and then (as
+        // UpdateWindow would, without one more import), with the deselections made meanwhile,
+        // since with redraw off again it would not paint its items.
+        SetListRedraw(list, true);
+        SendMessageA(list, WM_PAINT, 0, 0);
+        SetListRedraw(list, false);
+        lastChanged = -1;
+      }
       shown = now;
     }
     if (!IsSelected(list, i)) continue;
@@ -116,6 +131,8 @@ bool ExtractSelectedEntries(HWND dialog) {
     if (outcome == Outcome::EndRun) break;
     if (outcome == Outcome::Extracted) {
       DeselectItem(dialog, i);
+      if (lastChanged < 0) firstChanged = i;
+      lastChanged = i;
       LogLine("written", TargetPath.c_str());
     }
   }
