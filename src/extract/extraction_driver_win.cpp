@@ -19,9 +19,12 @@ namespace {
 // deselected, which costs milliseconds under Wine: over many small entries that would be most of
 // the run. So the list does not redraw itself during a run; the bar moves at most this often
 // (and at the last item, so that it still ends full), and the list is repainted with it when a
-// row deselected since its last repaint is on screen. A whole repaint of the list takes tens of
-// milliseconds under Wine, and past its first page a run deselects rows that are not shown.
-constexpr DWORD ProgressInterval = 250;  // ms
+// row deselected since its last repaint is on screen, or, for what another window may have
+// covered meanwhile, when the last repaint is ListRepaintInterval ago. A whole repaint of the
+// list takes tens of milliseconds under Wine, and past its first page a run deselects rows that
+// are not shown.
+constexpr DWORD ProgressInterval = 250;     // ms
+constexpr DWORD ListRepaintInterval = 2000;  // ms
 
 // The folder that the last item went into, made or found in this run: the items of one folder
 // do not ask the file system for it again.
@@ -98,6 +101,7 @@ bool ExtractSelectedEntries(HWND dialog) {
   const std::string folder = WithTrailingBackslash(DestinationFolder);
   const std::string inside = FullPathOf(folder);
   DWORD shown = GetTickCount() - ProgressInterval;
+  DWORD painted = shown;
   // The rows deselected since the list was last painted: from firstChanged to lastChanged, none
   // while lastChanged is -1.
   int firstChanged = 0, lastChanged = -1;
@@ -109,7 +113,8 @@ bool ExtractSelectedEntries(HWND dialog) {
     const DWORD now = GetTickCount();
     if (now - shown >= ProgressInterval || i + 1 == count) {
       SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
-      if (lastChanged >= 0 && RowsShown(list, firstChanged, lastChanged)) {
+      if ((lastChanged >= 0 && RowsShown(list, firstChanged, lastChanged)) ||
+          now - painted >= ListRepaintInterval) {
         // Turning redraw on invalidates the list whole; it is painted there and then (as
         // UpdateWindow would, without one more import), with the deselections made meanwhile,
         // since with redraw off again it would not paint its items.
@@ -117,6 +122,7 @@ bool ExtractSelectedEntries(HWND dialog) {
         SendMessageA(list, WM_PAINT, 0, 0);
         SetListRedraw(list, false);
         lastChanged = -1;
+        painted = now;
       }
       shown = now;
     }
