@@ -58,17 +58,22 @@ def pieces(paths):
                 yield data[at:at + PIECE]
 
 
+def fill(out, sources, size):
+    """Writes size bytes to out: a piece of each source in turn, the last one cut."""
+    written = 0
+    while written < size:
+        for source in sources:
+            piece = next(source)[:size - written]
+            out.write(piece)
+            written += len(piece)
+
+
 def make_large(folder):
     texts = pieces([p for p, _ in files_below(TEXT_SOURCES, 64 * MB)])
     binaries = pieces([p for p, _ in files_below(BINARY_SOURCES, 64 * MB)])
-    written = 0
     folder.mkdir(parents=True)
     with open(folder / "large.bin", "wb") as out:
-        while written < LARGE_SIZE:
-            for source in (texts, binaries):
-                piece = next(source)[:LARGE_SIZE - written]
-                out.write(piece)
-                written += len(piece)
+        fill(out, (texts, binaries), LARGE_SIZE)
 
 
 def make_tree(folder):
@@ -105,11 +110,7 @@ def make_huge(archive):
     info = zipfile.ZipInfo("huge.bin", (2024, 1, 1, 0, 0, 0))
     info.file_size = HUGE_SIZE
     with zipfile.ZipFile(archive, "w", zipfile.ZIP_STORED) as z, z.open(info, "w") as out:
-        written = 0
-        while written < HUGE_SIZE:
-            piece = next(texts)[:HUGE_SIZE - written]
-            out.write(piece)
-            written += len(piece)
+        fill(out, (texts,), HUGE_SIZE)
 
 
 def workload(name):

@@ -137,12 +137,12 @@ target_link_libraries(fwsfx_stub_program PUBLIC fwsfx_core_stub)
 # the read-only data into .text and the import tables into .data.
 set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
 
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # No C run-time and no C++ library: of the compiler's own libraries only libgcc is linked (listed
 # with the libraries below), so that a C routine the stub lacks fails the link by its name. A
 # routine of libgcc that only the code made at link time calls makes this linker crash (signal
 # 11) when there are no start files: such a routine would have to be named here (-Wl,-u), so
 # that it is loaded before. Without stack probes the stub itself needs none.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
     -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT})
 # add_stub(NAME [DEFINITIONS...]): one stub program from the stub's library and the resources,

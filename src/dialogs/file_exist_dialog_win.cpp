@@ -8,9 +8,7 @@ INT_PTR CALLBACK FileExistDialogProc(HWND dialog, UINT message, WPARAM wParam, L
   switch (message) {
     case WM_INITDIALOG:
       ApplyDialogTexts(dialog, DialogFileExists);
-      // SetWindowTextA on the control is what SetDlgItemTextA does; the stub does not import it.
-      SetWindowTextA(GetDlgItem(dialog, IDC_TEXT),
-                     FormatMessageText(MsgAlreadyExists, TargetPath).c_str());
+      SetControlText(dialog, IDC_TEXT, FormatMessageText(MsgAlreadyExists, TargetPath).c_str());
       SetFocus(GetDlgItem(dialog, IDOK));
       return FALSE;
     case WM_COMMAND: {

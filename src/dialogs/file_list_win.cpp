@@ -152,10 +152,15 @@ void SelectAllItems(HWND dialog) {
   SetListRedraw(list, true);
 }
 
+bool IsItemSelected(HWND list, int index) {
+  return SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) &
+         LVIS_SELECTED;
+}
+
 void ShowFirstSelected(HWND list) {
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
-    if (SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) & LVIS_SELECTED) {
+    if (IsItemSelected(list, i)) {
       SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), FALSE);
       return;
     }

@@ -33,5 +33,8 @@ void DeselectItem(HWND dialog, int index);
 // Selects every item, with the list repainted once, not item by item.
 void SelectAllItems(HWND dialog);
 
+// Whether item index of the list view is selected (during a run: still to be extracted).
+bool IsItemSelected(HWND list, int index);
+
 // Scrolls the first selected item of the list view into full view; nothing when none is.
 void ShowFirstSelected(HWND list);

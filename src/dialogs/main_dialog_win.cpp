@@ -98,11 +98,8 @@ void ShrinkForHiddenControls(HWND dialog) {
   for (int id : MovedUp) AdjustVertical(GetDlgItem(dialog, id), true, -units);
 }
 
-// Shows DestinationFolder in the destination box. SetWindowTextA on the box is what
-// SetDlgItemTextA does; the stub does not import it.
-void ShowDestination(HWND dialog) {
-  SetWindowTextA(GetDlgItem(dialog, IDC_TEXT), DestinationFolder.c_str());
-}
+// Shows DestinationFolder in the destination box.
+void ShowDestination(HWND dialog) { SetControlText(dialog, IDC_TEXT, DestinationFolder.c_str()); }
 
 void Browse(HWND dialog) {
   DestinationFolder = ReadEditText(dialog);

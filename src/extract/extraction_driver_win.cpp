@@ -42,12 +42,6 @@ bool AskOverwrite(HWND dialog) {
                          FileExistDialogProc, 0) == IDOK;
 }
 
-// Whether item i of the list is selected, that is, still to be extracted.
-bool IsSelected(HWND list, int i) {
-  return SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) &
-         LVIS_SELECTED;
-}
-
 // Whether a row from first to last (first <= last) is on the list's page.
 bool RowsShown(HWND list, int first, int last) {
   const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
@@ -59,7 +53,7 @@ bool RowsShown(HWND list, int first, int last) {
 void LogLeftItems(HWND dialog, HWND list, const std::string& folder, int count) {
   if (!RunLogOpen()) return;
   for (int i = 0; i < count; ++i) {
-    if (!IsSelected(list, i)) continue;
+    if (!IsItemSelected(list, i)) continue;
     ArchiveEntry entry;
     std::string text;
     GetItemEntry(dialog, i, entry, text);
@@ -126,7 +120,7 @@ bool ExtractSelectedEntries(HWND dialog) {
       }
       shown = now;
     }
-    if (!IsSelected(list, i)) continue;
+    if (!IsItemSelected(list, i)) continue;
     ArchiveEntry entry;
     std::string text;
     GetItemEntry(dialog, i, entry, text);

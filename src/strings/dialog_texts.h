@@ -26,5 +26,9 @@ extern const DialogTextRow DialogTextTable[];
 // the template's text.
 void ApplyDialogTexts(WindowHandle dialog, std::uint8_t dialogNumber);
 
+// Sets the text of the dialog's control (what SetDlgItemTextA does, which the stub does not
+// import).
+void SetControlText(WindowHandle dialog, int control, const char* text);
+
 // The text of the dialog's edit 201, cut at its first NUL.
 std::string ReadEditText(WindowHandle dialog);

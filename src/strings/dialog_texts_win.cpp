@@ -37,9 +37,15 @@ void ApplyDialogTexts(WindowHandle dialog, std::uint8_t dialogNumber) {
     if (row->Dialog != dialogNumber) continue;
     const std::string text = MessageText(row->Message);
     if (text.empty()) continue;
-    // SetWindowTextA on the control is what SetDlgItemTextA does; the stub does not import it.
-    SetWindowTextA(row->Control == 0 ? window : GetDlgItem(window, row->Control), text.c_str());
+    if (row->Control == 0)
+      SetWindowTextA(window, text.c_str());
+    else
+      SetControlText(dialog, row->Control, text.c_str());
   }
+}
+
+void SetControlText(WindowHandle dialog, int control, const char* text) {
+  SetWindowTextA(GetDlgItem(static_cast<HWND>(dialog), control), text);
 }
 
 std::string ReadEditText(WindowHandle dialog) {

@@ -22,7 +22,6 @@
 #include "signer_run.h"
 #include "reproducible.h"
 #include "spanned_set.h"
-#include "zip_layout.h"
 
 namespace {
 constexpr const char* StubName = "FWSFX19.exe";
@@ -115,10 +114,8 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> warnings;
   Bytes zip = ReadFileBytes(zipPath);
   std::size_t entries = 0;
-  zip = ConcerningFile(zipPath, [&] {
-    entries = ScanZip(zip).Entries.size();  // before its offsets may change
-    return PlaceZip(std::move(zip), zipStart, settings.Offsets, warnings);
-  });
+  zip = ConcerningFile(zipPath,
+                       [&] { return PlaceZip(std::move(zip), zipStart, settings.Offsets, warnings, entries); });
   combined.insert(combined.end(), headerBlock.begin(), headerBlock.end());
   combined.insert(combined.end(), zip.begin(), zip.end());
   if (!build.Quiet) {

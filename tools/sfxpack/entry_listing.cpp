@@ -28,7 +28,7 @@ InfoFacts EntryFacts(const ListedItem& item) {
   const ArchiveEntry& entry = Entries[item.Index];
   InfoFacts fields{NumberFact("size", entry.UncompressedSize),
                    NumberFact("compressed", entry.CompressedSize),
-                   {"method", MethodName(entry.Method), JsonString(MethodName(entry.Method))},
+                   TextFact("method", MethodName(entry.Method)),
                    YesNoFact("encrypted", entry.Flags & EntryEncrypted),
                    TextFact("dos-time", DosTimeText(entry.DosDate, entry.DosTime))};
   if (entry.NtfsModified != 0) fields.push_back(TextFact("ntfs-modified", FileTimeText(entry.NtfsModified)));
@@ -87,7 +87,7 @@ void GatherEntries(const std::string& path, const CombinedFile& file, InfoReport
                               (file.Header.Options & OptionFolders ? "on: the extractor lists them too"
                                                                    : "off: the extractor leaves them out") +
                               ")";
-  report.Facts.push_back({"folder-entries", folders, JsonString(folders)});
+  report.Facts.push_back(TextFact("folder-entries", folders));
   for (const ListedItem& item : ListedItems) report.Entries.push_back(EntryFacts(item));
   for (const RecordedBox& box : RecordedBoxes) report.Skipped.push_back(box.Text);
   report.Listed = true;

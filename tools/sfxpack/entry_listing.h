@@ -3,7 +3,6 @@
 // it would cause comes back as ProgramEnded.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "combined_file.h"

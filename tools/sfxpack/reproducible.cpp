@@ -7,10 +7,6 @@
 
 #include "failure.h"
 
-namespace {
-constexpr std::int64_t UnixEpochInFileTime = 11644473600LL * 10000000LL;
-}  // namespace
-
 std::optional<std::int64_t> SourceDateEpoch() {
   const char* value = std::getenv("SOURCE_DATE_EPOCH");
   if (value == nullptr) return std::nullopt;
@@ -25,7 +21,7 @@ std::optional<std::int64_t> SourceDateEpoch() {
 }
 
 void MakeReproducible(std::vector<SourceItem>& items, std::int64_t epoch) {
-  const auto epochFileTime = static_cast<std::uint64_t>(UnixEpochInFileTime + epoch * 10000000LL);
+  const std::uint64_t epochFileTime = FileTimeOfUnix(epoch);
   for (SourceItem& item : items) {
     if (item.ModifiedSeconds > epoch) item.ModifiedSeconds = epoch;
     if (item.ModifiedFileTime > epochFileTime) item.ModifiedFileTime = epochFileTime;

@@ -13,12 +13,13 @@
 #include "exclude_patterns.h"
 #include "failure.h"
 
-namespace {
-constexpr std::int64_t UnixEpochInFileTime = 11644473600LL * 10000000LL;
-
-std::uint64_t FileTimeOf(const statx_timestamp& stamp) {
-  return static_cast<std::uint64_t>(UnixEpochInFileTime + stamp.tv_sec * 10000000LL + stamp.tv_nsec / 100);
+std::uint64_t FileTimeOfUnix(std::int64_t seconds, std::int64_t nanoseconds) {
+  constexpr std::int64_t UnixEpochInFileTime = 11644473600LL * 10000000LL;
+  return static_cast<std::uint64_t>(UnixEpochInFileTime + seconds * 10000000LL + nanoseconds / 100);
 }
+
+namespace {
+std::uint64_t FileTimeOf(const statx_timestamp& stamp) { return FileTimeOfUnix(stamp.tv_sec, stamp.tv_nsec); }
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -34,6 +34,9 @@ struct Sources {
 // two items of one name are an error too.
 Sources CollectSources(const std::vector<std::string>& paths, const std::vector<std::string>& excludes);
 
+// The Windows FILETIME (100 ns since 1601) of a Unix time.
+std::uint64_t FileTimeOfUnix(std::int64_t seconds, std::int64_t nanoseconds = 0);
+
 // The MS-DOS time and date (local time, or UTC when utc is set, rounded up to two seconds,
 // within 1980..2107).
 void DosTimeOf(std::int64_t unixSeconds, bool utc, std::uint16_t& time, std::uint16_t& date);
