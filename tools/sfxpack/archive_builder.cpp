@@ -154,16 +154,19 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
   } else {
     FinishSingleFile(*single, directory, settings.Finish);
   }
-  if (settings.DepfilePath) {
-    std::vector<std::string> inputs = settings.Inputs;
-    inputs.insert(inputs.end(), sources.Folders.begin(), sources.Folders.end());
-    for (const SourceItem& item : sources.Items) inputs.push_back(item.Path);
-    inputs.insert(inputs.end(), sources.Zips.begin(), sources.Zips.end());
-    WriteDepfile(*settings.DepfilePath, settings.OutPath, inputs);
-  }
-  if (!settings.Quiet) PrintPackedSummary(out, directory.size(), settings.OutPath, sources.LeftOut);
+  std::vector<std::string> inputs = sources.Folders;
+  for (const SourceItem& item : sources.Items) inputs.push_back(item.Path);
+  inputs.insert(inputs.end(), sources.Zips.begin(), sources.Zips.end());
+  ReportCreated(settings, std::move(inputs), directory.size(), sources.LeftOut, out);
 }
 
-void PrintPackedSummary(std::ostream& out, std::size_t entries, const std::string& outPath, std::size_t leftOut) {
-  out << "packed " << entries << " entries into " << outPath << ", " << leftOut << " left out\n";
+void ReportCreated(const BuildSettings& settings, std::vector<std::string> inputs, std::size_t entries,
+                   std::size_t leftOut, std::ostream& out) {
+  if (settings.DepfilePath) {
+    inputs.insert(inputs.begin(), settings.Inputs.begin(), settings.Inputs.end());
+    WriteDepfile(*settings.DepfilePath, settings.OutPath, inputs);
+  }
+  if (!settings.Quiet) {
+    out << "packed " << entries << " entries into " << settings.OutPath << ", " << leftOut << " left out\n";
+  }
 }

@@ -40,5 +40,8 @@ struct BuildSettings {
 // and a combined file that would reach 4 GiB.
 void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err);
 
-// The summary line of create: "packed N entries into OUT, M left out".
-void PrintPackedSummary(std::ostream& out, std::size_t entries, const std::string& outPath, std::size_t leftOut);
+// The end of a create that wrote OUT: the depfile (when asked for) names the settings' inputs and
+// the further ones given, and the summary line "packed N entries into OUT, M left out" goes to out
+// (not with Quiet).
+void ReportCreated(const BuildSettings& settings, std::vector<std::string> inputs, std::size_t entries,
+                   std::size_t leftOut, std::ostream& out);

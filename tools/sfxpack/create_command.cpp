@@ -125,9 +125,5 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   output.Write(combined.data(), combined.size());
   output.Finish(build.Finish);
   output.Commit();
-  if (!build.Quiet) PrintPackedSummary(out, entries, build.OutPath, 0);
-  if (build.DepfilePath) {
-    build.Inputs.push_back(zipPath);
-    WriteDepfile(*build.DepfilePath, build.OutPath, build.Inputs);
-  }
+  ReportCreated(build, {zipPath}, entries, 0, out);
 }
