@@ -5,11 +5,14 @@ The build folders are those of build_folders.py. A test whose build output is mi
 and says which one.
 """
 
+import subprocess
+
 import pytest
 
-from build_folders import DRIVER, SFXPACK, STUB, WINDOWS_BUILD, WINE_RUN
+from build_folders import DRIVER, ROOT, SFXPACK, STUB, WINDOWS_BUILD, WINE_RUN
 from driver_session import DriverSession, ProgramRun, windows_path
 from sfx_files import pack, sample_zip
+from spanned_sets import source_zip
 
 
 def build_output(path, what):
@@ -139,3 +142,32 @@ def intl_stub_exe():
 def intl_sfx(tmp_path, intl_stub_exe, sfxpack_exe, zip_file):
     """sfx() around the international stub."""
     return packer(tmp_path, intl_stub_exe, sfxpack_exe, zip_file, "intl")
+
+
+@pytest.fixture
+def disk_set(tmp_path, sfxpack_exe, stub_exe, driver):
+    """A set of labelled disks (folders setup-diskNNN, the stub on the last) and insert(n), which
+    puts disk n into the removable drive M:; the drive is removed afterwards."""
+    pack(sfxpack_exe, stub_exe, source_zip(tmp_path, "cut"), tmp_path / "setup.exe",
+         volume_size="256k", disks=True, destination=windows_path(tmp_path / "out"))
+    disks = sorted(tmp_path.glob("setup-disk[0-9][0-9][0-9]"))
+    for number, disk in enumerate(disks, 1):
+        (disk / ".windows-label").write_text(f"PKBACK# {number:03d}")
+
+    def insert(number):
+        answer = driver.command("removable-drive", "m", str(disks[number - 1]))
+        assert "ok" in answer, answer
+    insert.count = len(disks)
+    yield insert
+    driver.command("removable-drive", "m")
+
+
+@pytest.fixture(scope="session")
+def package_root(tmp_path_factory):
+    """The Debian package that scripts/package makes, unpacked with dpkg -x into a temporary root;
+    gives the root. Its users check first that the tools it takes (dpkg, cpack) are there."""
+    folder = tmp_path_factory.mktemp("package")
+    made = subprocess.run([ROOT / "scripts" / "package", folder / "package"], capture_output=True, text=True)
+    assert made.returncode == 0, made.stderr
+    subprocess.run(["dpkg", "-x", made.stdout.split()[-1], folder / "root"], check=True)
+    return folder / "root"

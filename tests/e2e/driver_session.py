@@ -156,9 +156,19 @@ class ProgramRun:
 
     def wait_exit(self, timeout_ms=10000):
         """The exit code; a long wait goes in slices, each well within the driver's answer time."""
+        return self._wait_exit(timeout_ms, ())[0]
+
+    def wait_exit_watching(self, timeout_ms=10000):
+        """wait_exit, and every visible top-level window of the program seen while it ran
+        ({"hwnd", "class", "caption"}), as (exit code, windows)."""
+        return self._wait_exit(timeout_ms, ("--windows-shown", "yes"))
+
+    def _wait_exit(self, timeout_ms, options):
+        shown = []
         while True:
             piece = min(timeout_ms, WAIT_SLICE_MS)
-            answer = self.session.command("wait-exit", "--pid", self.pid, "--timeout", piece)
+            answer = self.session.command("wait-exit", "--pid", self.pid, "--timeout", piece, *options)
+            shown += answer.get("windows", [])
             timeout_ms -= piece
             if "exit_code" in answer or timeout_ms <= 0:
-                return self._expect(answer, "exit_code", "ending")
+                return self._expect(answer, "exit_code", "ending"), shown

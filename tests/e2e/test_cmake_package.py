@@ -18,16 +18,12 @@ NOTHING_TO_DO = "ninja: no work to do."
 
 
 @pytest.fixture(scope="module")
-def installed_root(tmp_path_factory):
+def installed_root(request):
     """The Debian package unpacked into a temporary root; gives its usr/ folder."""
     for tool in ("dpkg", "cpack", "ninja", "i686-w64-mingw32-gcc-posix"):
         if not shutil.which(tool):
             pytest.skip(f"{tool} is needed to build the package or the project")
-    folder = tmp_path_factory.mktemp("installed")
-    made = subprocess.run([ROOT / "scripts" / "package", folder / "package"], capture_output=True, text=True)
-    assert made.returncode == 0, made.stderr
-    subprocess.run(["dpkg", "-x", made.stdout.split()[-1], folder / "root"], check=True)
-    return folder / "root" / "usr"
+    return request.getfixturevalue("package_root") / "usr"
 
 
 def build(folder):

@@ -15,7 +15,7 @@ from zip_craft import Entry, crafted_zip
 ALL_EXTRACTED = "All files have been extracted."
 SELECTED_FAILED = "The selected file(s) couldn't get extracted."
 CONFIRM_OVERWRITE = "Confirm overwrite"
-DONT_ASK, PROGRESS = 301, 801
+DONT_ASK = 301
 RADIO_OF_MODE = {"overwrite": 701, "skip": 702}
 TREE = {"readme.txt": b"Read me first.\r\n", "empty.dat": b"", "docs/guide.txt": b"guide " * 3000,
         "docs/deep/notes.md": b"# Notes\n"}

@@ -39,10 +39,11 @@ def test_heap_use_of_a_run(tmp_path, heap_counting_stub, sfxpack_exe, launch):
     assert len([p for p, data in read_tree(destination).items() if data is not None]) == ENTRIES
     heap = read_heap_report(sfx)
     assert heap["entries"] == ENTRIES
-    # The records' array grows to 64 records, then doubles; while it grows, the old and the new
-    # array are both held (for 400 entries 256 + 512 = 768 records, within the bound below).
-    grown = -(-ENTRIES // 64) * 64
-    assert heap["peak-entries"] <= (2 * grown - 64) * heap["entry-record"]
+    # The records' array starts at 64 records and doubles when full; while it grows, the old and
+    # the new array are both held: for 400 entries at most 256 + 512 = 768 records, within the
+    # bound of 832 records that growing by 64 records at a time had (448 + 384 while the last
+    # step copies).
+    assert heap["peak-entries"] <= 832 * heap["entry-record"]
     assert heap["peak-buffers"] <= 3 * BUFFER
     assert heap["peak"] - heap["peak-entries"] - heap["peak-buffers"] < LIMIT
     assert heap["peak-rest"] < LIMIT

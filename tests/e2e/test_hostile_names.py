@@ -2,7 +2,6 @@
 nothing is written outside the destination, every refused item keeps its selection and the run
 ends with the failure report; names that only look odd land inside."""
 
-import shutil
 import subprocess
 
 import pytest
@@ -11,6 +10,7 @@ from build_folders import WINE_PREFIX
 from driver_session import box_text, windows_path
 from listing_run import FILE_LIST
 from test_extraction import ALL_EXTRACTED, start, tree_files
+from test_sfxpack_create import needs
 from zip_craft import Entry, crafted_zip, unicode_path
 
 WINE_DRIVE_C = WINE_PREFIX / "drive_c"
@@ -75,8 +75,7 @@ def test_dot_components_land_in_a_fresh_destination(tmp_path, sfx_of, launch, fo
 
 
 def test_a_bsdtar_archive_of_dot_extracts_into_a_fresh_destination(tmp_path, sfx_of, launch):
-    if not shutil.which("bsdtar"):
-        pytest.skip("bsdtar is not installed (scripts/setup installs libarchive-tools)")
+    needs("bsdtar")
     files = {"readme.txt": b"Read me first.\r\n", "docs/guide.txt": b"guide " * 300}
     source = tmp_path / "src"
     for name, data in files.items():

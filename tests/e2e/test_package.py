@@ -7,17 +7,11 @@ import subprocess
 
 import pytest
 
-from build_folders import ROOT
 
-
-def test_installed_files_make_and_test_a_self_extractor(tmp_path):
+def test_installed_files_make_and_test_a_self_extractor(tmp_path, request):
     if not shutil.which("dpkg") or not shutil.which("cpack"):
         pytest.skip("dpkg and cpack are needed to build and unpack the package")
-    made = subprocess.run([ROOT / "scripts" / "package", tmp_path / "package"], capture_output=True, text=True)
-    assert made.returncode == 0, made.stderr
-    package = made.stdout.split()[-1]
-    root = tmp_path / "root"
-    subprocess.run(["dpkg", "-x", package, root], check=True)
+    root = request.getfixturevalue("package_root")
     installed = {str(p.relative_to(root)) for p in root.rglob("*") if p.is_file()}
     assert {"usr/bin/sfxpack", "usr/share/fwsfx/FWSFX19.exe", "usr/share/fwsfx/licence-note.txt",
             "usr/share/man/man1/sfxpack.1"} <= installed

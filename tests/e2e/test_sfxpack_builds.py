@@ -10,20 +10,13 @@ import subprocess
 
 import pytest
 
-from test_sfxpack_create import MODIFIED_NS, WESTERN_FILES, make_tree
+from test_sfxpack_create import MODIFIED_NS, WESTERN_FILES, create, make_tree
 from test_sfxpack_listing import ZIPS, bare_stub, python_zip
 
 EPOCH = 1_500_000_000  # 2017-07-14T02:40:00Z, before the tree's times
 EPOCH_TEXT = "2017-07-14T02:40:00"
 FILE_TEXT = "2020-09-13T12:26:40"  # MODIFIED_NS in UTC, to the second
 TOUCHED_NS = MODIFIED_NS + 86_400 * 10**9  # a day later than the tree's own times
-
-
-def create(sfxpack, *arguments, env=None, cwd=None):
-    run = subprocess.run([sfxpack, "create", "-q", *map(str, arguments)], capture_output=True,
-                         text=True, env={**os.environ, **(env or {})}, cwd=cwd)
-    assert run.returncode == 0, run.stderr
-    return run
 
 
 def info_json(sfxpack, path):
@@ -36,7 +29,7 @@ def test_same_tree_gives_the_same_bytes(tmp_path, sfxpack_exe):
     stub = bare_stub(tmp_path / "stub.exe")
     first = tmp_path / "one" / "src"
     make_tree(first, WESTERN_FILES)
-    create(sfxpack_exe, "--stub", stub, "src", "-o", tmp_path / "first.exe", "--jobs", "1",
+    create(sfxpack_exe, stub, "src", "-o", tmp_path / "first.exe", "--jobs", "1",
            env={"SOURCE_DATE_EPOCH": str(EPOCH), "TZ": "UTC"}, cwd=first.parent)
     # Copied later into another folder, touched, with another umask's modes and another time zone.
     second = tmp_path / "elsewhere" / "deeper" / "src"
@@ -45,10 +38,10 @@ def test_same_tree_gives_the_same_bytes(tmp_path, sfxpack_exe):
         os.utime(path, ns=(TOUCHED_NS, TOUCHED_NS))
     (second / "readme.txt").chmod(0o600)
     (second / "docs").chmod(0o700)
-    create(sfxpack_exe, "--stub", stub, second, "-o", tmp_path / "second.exe", "--jobs", "4",
+    create(sfxpack_exe, stub, second, "-o", tmp_path / "second.exe", "--jobs", "4",
            env={"SOURCE_DATE_EPOCH": str(EPOCH), "TZ": "Asia/Kolkata"})
     assert (tmp_path / "first.exe").read_bytes() == (tmp_path / "second.exe").read_bytes()
-    create(sfxpack_exe, "--stub", stub, second, "-o", tmp_path / "local.exe", env={"TZ": "Asia/Kolkata"})
+    create(sfxpack_exe, stub, second, "-o", tmp_path / "local.exe", env={"TZ": "Asia/Kolkata"})
     assert (tmp_path / "local.exe").read_bytes() != (tmp_path / "first.exe").read_bytes()
 
 
@@ -64,19 +57,17 @@ def test_times_with_and_without_source_date_epoch(tmp_path, sfxpack_exe, epoch, 
     os.utime(source, ns=(MODIFIED_NS, MODIFIED_NS))
     env = {"TZ": zone} | ({"SOURCE_DATE_EPOCH": str(epoch)} if epoch else {})
     out = tmp_path / "out.exe"
-    create(sfxpack_exe, "--stub", bare_stub(tmp_path / "stub.exe"), source, "-o", out, env=env)
+    create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, env=env)
     entry = info_json(sfxpack_exe, out)["entries"][0]
     assert entry["name"] == "guide.txt" and entry["ntfs-modified"] == ntfs_time
-    expected = dos_time if epoch else dos_time[:-2] + "%02d" % (int(dos_time[-2:]) // 2 * 2)
-    assert entry["dos-time"] == expected
+    assert entry["dos-time"] == dos_time
 
 
 @pytest.mark.parametrize("value", ["", "soon", "-5", "1.5", "0x10", " 17"])
 def test_bad_source_date_epoch_is_refused(tmp_path, sfxpack_exe, value):
     (tmp_path / "a.txt").write_bytes(b"a")
-    run = subprocess.run([sfxpack_exe, "create", "--stub", bare_stub(tmp_path / "stub.exe"), tmp_path / "a.txt",
-                          "-o", tmp_path / "out.exe"], capture_output=True, text=True,
-                         env={**os.environ, "SOURCE_DATE_EPOCH": value})
+    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), tmp_path / "a.txt", "-o", tmp_path / "out.exe",
+                 check=False, env={"SOURCE_DATE_EPOCH": value})
     assert run.returncode == 2 and "SOURCE_DATE_EPOCH" in run.stderr, run.stderr
     assert not (tmp_path / "out.exe").exists()
 
@@ -118,13 +109,13 @@ def own_kinds():
     def packed(*arguments):
         def make(tmp_path, sfxpack, stub):
             make_tree(tmp_path / "src")
-            create(sfxpack, "--stub", stub, tmp_path / "src", "-o", tmp_path / "out.exe", *arguments)
+            create(sfxpack, stub, tmp_path / "src", "-o", tmp_path / "out.exe", *arguments)
             return tmp_path / "out.exe"
         return make
 
     def zip_behind(offsets):
         def make(tmp_path, sfxpack, stub):
-            create(sfxpack, "--stub", stub, python_zip(tmp_path), "-o", tmp_path / "out.exe", "--offsets", offsets)
+            create(sfxpack, stub, python_zip(tmp_path), "-o", tmp_path / "out.exe", "--offsets", offsets)
             return tmp_path / "out.exe"
         return make
     return [
@@ -144,7 +135,7 @@ def own_kinds():
 def zip_kinds():
     def kept(make_zip):
         def make(tmp_path, sfxpack, stub):
-            create(sfxpack, "--stub", stub, "--zip", make_zip(tmp_path), "-o", tmp_path / "out.exe")
+            create(sfxpack, stub, "--zip", make_zip(tmp_path), "-o", tmp_path / "out.exe")
             return tmp_path / "out.exe"
         return make
     return [(what, kept(make_zip)) for what, make_zip, _ in ZIPS]

@@ -45,9 +45,11 @@ def make_tree(folder, files=None):
     return files
 
 
-def create(sfxpack, stub, *arguments, check=True):
+def create(sfxpack, stub, *arguments, check=True, env=None, cwd=None):
+    """sfxpack create with the stub and the arguments (env: variables to change, cwd: the folder
+    to run in); with check it must succeed."""
     run = subprocess.run([sfxpack, "create", "--stub", stub, *map(str, arguments)],
-                         capture_output=True, text=True)
+                         capture_output=True, text=True, env={**os.environ, **(env or {})}, cwd=cwd)
     if check:
         assert run.returncode == 0, run.stderr
     return run

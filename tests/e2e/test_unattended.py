@@ -3,7 +3,6 @@ main dialog, /D= and /O= take the place of the header's destination and overwrit
 records every message, each file written or left and the exit code, /WAIT passes on the exit
 code of the command after extraction, /NORUN leaves it out, and /? lists the switches."""
 
-import time
 import zipfile
 
 import pytest
@@ -13,27 +12,17 @@ from driver_session import ProgramRun, box_text, control, windows_path
 from sfx_files import sample_zip
 from test_after_extraction import RUN_ONCE, registry_values
 from test_hostile_names import INSIDE, REFUSED, WINE_DRIVE_C, hostile_zip
-from test_spanned import disk_prompt, disk_set, numbered_set  # noqa: F401 (a fixture)
+from test_extraction import ALL_EXTRACTED, start, tree_files
+from test_spanned import disk_prompt, numbered_set
 
 ROOT_FILES = {f"d{n % 40:02}/f{n:04}.txt": f"entry {n}\r\n".encode() * (n % 7) for n in range(2500)}
 RUN_TIMEOUT_S = 300
 
 
-def tree(folder):
-    return {p.relative_to(folder).as_posix(): p.read_bytes() for p in folder.rglob("*") if p.is_file()}
-
-
 def run_unseen(run):
-    """Lists the program's visible windows again and again until it ends; gives its exit code and
-    every window it showed meanwhile."""
-    shown = []
-    deadline = time.monotonic() + RUN_TIMEOUT_S
-    while time.monotonic() < deadline:
-        shown += run.session.command("dump", "--pid", run.pid)["windows"]
-        answer = run.session.command("wait-exit", "--pid", run.pid, "--timeout", 250)
-        if "exit_code" in answer:
-            return answer["exit_code"], [(w["caption"], w["class"]) for w in shown]
-    raise AssertionError(f"the run did not end; it showed {shown}")
+    """The program's exit code and every window it showed until it ended, as (caption, class)."""
+    exit_code, shown = run.wait_exit_watching(RUN_TIMEOUT_S * 1000)
+    return exit_code, [(w["caption"], w["class"]) for w in shown]
 
 
 def log_lines(path):
@@ -50,7 +39,7 @@ def test_s_shows_nothing_and_extracts_everything_into_a_folder_with_blanks(tmp_p
     run = launch(path, "/S", "/LOG=" + windows_path(log), "/D=" + windows_path(out))
     exit_code, shown = run_unseen(run)
     assert (exit_code, shown) == (0, [])
-    assert tree(out) == ROOT_FILES
+    assert tree_files(out) == ROOT_FILES
     assert not (tmp_path / "header").exists()
     lines = log_lines(log)
     assert lines[-1] == "exit code: 0"
@@ -71,7 +60,7 @@ def test_s_answers_the_start_message_language_and_overwrite_prompts(tmp_path, se
     run = ProgramRun(sessions("de_DE.UTF-8"), windows_path(path), "/VERYSILENT",
                      "/LOG=" + windows_path(log))
     assert run_unseen(run) == (expected, [])
-    assert tree(out) == {"hello.txt": b"kept"}
+    assert tree_files(out) == {"hello.txt": b"kept"}
     lines = log_lines(log)
     assert lines[0] == "message: Install?"
     if expected == 0:
@@ -92,7 +81,7 @@ def test_silent_shows_the_main_dialog_only_and_closes_it(tmp_path, sfx_of, launc
     dialog = run.main_dialog()
     notepad = run.wait_window("--pid", 0, "--class", "Notepad", timeout_ms=60000)
     assert [w["caption"] for w in run.session.command("dump")["windows"]] == [dialog["caption"]]
-    assert tree(out) == ROOT_FILES
+    assert tree_files(out) == ROOT_FILES
     run.close_window("--pid", 0, "--hwnd", notepad["hwnd"])
     assert run.wait_exit() == 0
 
@@ -118,7 +107,7 @@ def test_existing_files_follow_the_switch(tmp_path, sfx_of, launch, switch, kept
     path = sfx_of(sample_zip(files), destination=windows_path(out), overwrite="ask")
     run = launch(path, "/S", *([switch] if switch else []))
     assert run_unseen(run) == (expected, [])
-    assert tree(out) == {"a.txt": b"old a" if kept else b"new a", "b.txt": b"new b"}
+    assert tree_files(out) == {"a.txt": b"old a" if kept else b"new a", "b.txt": b"new b"}
 
 
 def crc_damaged_zip():
@@ -164,11 +153,11 @@ def test_faults_end_with_1_unseen_and_logged(tmp_path, sfx_of, sfxpack_exe, stub
         assert lines[0] == f"message 33: Enter password for {target}\\stored.txt:"
         assert [line for line in lines if line.startswith("left: ")] == [
             f"left: {target}\\{name}" for name in ("stored.txt", "deflated.txt", "latin1.txt")]
-        assert not out.exists() or tree(out) == {}
+        assert not out.exists() or tree_files(out) == {}
     elif fault == "hostile":
         assert [line for line in lines if line.startswith("left: ")] == [
             f"left: {target}\\{name.replace('/', chr(92))}" for name in REFUSED + ["..\\x"]]
-        assert tree(out) == {inside: b"inside" for inside in INSIDE.values()}
+        assert tree_files(out) == {inside: b"inside" for inside in INSIDE.values()}
         assert sorted(p.name for p in case.iterdir()) == ["out"]
         assert not (WINE_DRIVE_C / "x").exists()
     elif fault == "invalid name":
@@ -195,7 +184,7 @@ def test_wait_ends_with_the_command_s_exit_code(tmp_path, sfx_of, launch, switch
                   options=["automatic", "no-success"])
     run = launch(path, *switches)
     assert run_unseen(run)[0] == expected
-    assert tree(out) == {"hello.txt": b"Hello from the archive.\r\n"}
+    assert tree_files(out) == {"hello.txt": b"Hello from the archive.\r\n"}
 
 
 def test_destination_switch_shows_in_the_dialog_and_registers_nothing(tmp_path, sfx_of, launch,
@@ -204,12 +193,11 @@ def test_destination_switch_shows_in_the_dialog_and_registers_nothing(tmp_path, 
     out = tmp_path / "chosen"
     path = sfx_of(sample_zip(), destination="<VOLATILE>", run="cmd.exe|/c exit 0")
     run = launch(path, "/D=" + windows_path(out))
-    dialog = run.main_dialog()
+    dialog = start(run)
     assert control(dialog, 201)["text"] == windows_path(out)
-    run.click(1, "--hwnd", dialog["hwnd"])
-    assert box_text(run.answer_box("ok")) == "All files have been extracted."
+    assert box_text(run.answer_box("ok")) == ALL_EXTRACTED
     assert run.wait_exit() == 0
-    assert tree(out) == {"hello.txt": b"Hello from the archive.\r\n"}
+    assert tree_files(out) == {"hello.txt": b"Hello from the archive.\r\n"}
     assert registry_values(driver, RUN_ONCE, tmp_path) == before
 
 

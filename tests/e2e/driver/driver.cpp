@@ -24,7 +24,10 @@
 //                                          file .windows-label), or removes it without a folder
 //   key VK SELECTORS                       a key press (virtual-key code, e.g. 27 for Esc) to the
 //                                          window's focused control, as the keyboard sends it
-//   wait-exit [--pid P] [--timeout MS]     wait for the process             -> {"exit_code": N}
+//   wait-exit [--pid P] [--timeout MS] [--windows-shown yes]   wait for the process -> {"exit_code":
+//                                          N}; with --windows-shown also "windows": [{"hwnd",
+//                                          "class", "caption"}...], each visible top-level window
+//                                          of the process seen while waiting (also on a timeout)
 //   kill                                   end every launched process still running
 //   expand TEXT                            ExpandEnvironmentStrings here    -> {"text": T}
 //   code-pages                             the ANSI and OEM code pages      -> {"ansi": N, "oem": N}
@@ -222,15 +225,41 @@ std::string Launch(const Arguments& arguments) {
   return "{\"pid\": " + std::to_string(process.dwProcessId) + "}";
 }
 
-// Waits for the process (--pid, else the launched one) to end and gives its exit code.
+// Adds each visible top-level window of the process that is not in `shown` yet, as {"hwnd",
+// "class", "caption"} (the fields dump gives them).
+void RecordWindowsOf(DWORD processId, std::vector<std::string>& shown) {
+  WindowFilter ofProcess;
+  ofProcess.ProcessId = processId;
+  for (HWND window : FindWindows(ofProcess)) {
+    std::string record = "{\"hwnd\": " + std::to_string(reinterpret_cast<UINT_PTR>(window)) +
+                         ", \"class\": " + Quoted(ClassOf(window)) + ", \"caption\": " + Quoted(TextOf(window)) + "}";
+    bool known = false;
+    for (const std::string& earlier : shown) known = known || earlier == record;
+    if (!known) shown.push_back(record);
+  }
+}
+
+// Waits for the process (--pid, else the launched one) to end and gives its exit code. With
+// --windows-shown, the answer also lists every window of the process seen at one of the polls
+// meanwhile, so that a window shown only briefly is not missed between two commands.
 std::string WaitExit(const Arguments& arguments) {
   DWORD processId = arguments.Number(L"pid", LaunchedProcessId);
   DWORD timeoutMs = arguments.Number(L"timeout", DefaultTimeoutMs);
+  const bool recording = arguments.Option(L"windows-shown") != nullptr;
+  if (recording && !processId) throw Failure{"no process to watch"};
+  std::vector<std::string> shown;
+  auto answer = [&](const std::string& outcome) {
+    if (!recording) return "{" + outcome + "}";
+    std::string windows;
+    for (const std::string& record : shown) windows += (windows.empty() ? "" : ", ") + record;
+    return "{" + outcome + ", \"windows\": [" + windows + "]}";
+  };
   DWORD start = GetTickCount();
   for (;;) {
+    if (recording) RecordWindowsOf(processId, shown);
     long long code = ExitCodeOf(processId);
-    if (code >= 0) return "{\"exit_code\": " + std::to_string(code) + "}";
-    if (GetTickCount() - start >= timeoutMs) return "{\"error\": \"timeout waiting for the exit\"}";
+    if (code >= 0) return answer("\"exit_code\": " + std::to_string(code));
+    if (GetTickCount() - start >= timeoutMs) return answer("\"error\": \"timeout waiting for the exit\"");
     Sleep(PollIntervalMs);
   }
 }

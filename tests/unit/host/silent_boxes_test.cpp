@@ -69,10 +69,7 @@ TEST_F(SilentBoxesTest, TheLogHoldsMessagesFilesAndTheExitCode) {
   ReportError(nullptr, MsgCannotClose, "C:\\d\\x");
   ShowMessageBox(nullptr, "two\r\nlines", "caption", BoxOk);
   LogLine("written", "C:\\d\\y");
-  try {
-    EndProgram(1);
-  } catch (const ProgramEnded&) {
-  }
+  EXPECT_THROW(EndProgram(1), ProgramEnded);
   const Bytes log = ReadWholeFile(path);
   EXPECT_EQ(std::string(log.begin(), log.end()),
             "old\r\n"
