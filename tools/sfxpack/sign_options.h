@@ -5,14 +5,7 @@
 #include <optional>
 #include <string>
 
-// What signs a combined file: osslsigncode with a certificate and key (or a PKCS#12 file), or a
-// command of the user's own. Unset fields were not given.
-struct SignSettings {
-  std::optional<std::string> Cert, Key, Pkcs12, KeyPassFile, Signer, Description, Url, Timestamp;
-
-  // Whether anything asks for a signature.
-  bool Requested() const { return Cert || Key || Pkcs12 || Signer; }
-};
+#include "signer_run.h"
 
 // One setting: its flag in create and in sign (without dashes), the value's name in the help,
 // the help text (one paragraph, for both commands, so it names no other flag), and the field it

@@ -5,11 +5,20 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "byte_io.h"
 #include "covered_signing.h"
-#include "sign_options.h"
+
+// What signs a combined file: osslsigncode with a certificate and key (or a PKCS#12 file), or a
+// command of the user's own. Unset fields were not given.
+struct SignSettings {
+  std::optional<std::string> Cert, Key, Pkcs12, KeyPassFile, Signer, Description, Url, Timestamp;
+
+  // Whether anything asks for a signature.
+  bool Requested() const { return Cert || Key || Pkcs12 || Signer; }
+};
 
 class SignerRun {
  public:
