@@ -4,7 +4,7 @@
 #include <new>
 
 #include "commands.h"
-#include "failure.h"
+#include "base/failure.h"
 #include "help_text.h"
 
 

@@ -6,22 +6,22 @@
 #include <optional>
 #include <thread>
 
-#include "archive_builder.h"
-#include "password.h"
-#include "pending_file.h"
+#include "pack/archive_builder.h"
+#include "zip/password.h"
+#include "zip/pending_file.h"
 
-#include "byte_io.h"
-#include "combined_file.h"
+#include "base/byte_io.h"
+#include "pe/combined_file.h"
 #include "commands.h"
 #include "create_options.h"
-#include "depfile.h"
-#include "failure.h"
-#include "header_block.h"
-#include "options.h"
-#include "record_sink.h"
-#include "signer_run.h"
-#include "reproducible.h"
-#include "spanned_set.h"
+#include "pack/depfile.h"
+#include "base/failure.h"
+#include "header/header_block.h"
+#include "header/options.h"
+#include "zip/record_sink.h"
+#include "pe/signer_run.h"
+#include "zip/reproducible.h"
+#include "zip/spanned_set.h"
 
 namespace {
 constexpr const char* StubName = "FWSFX19.exe";

@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "exclude_patterns.h"
-#include "failure.h"
-#include "options.h"
-#include "password.h"
+#include "zip/exclude_patterns.h"
+#include "base/failure.h"
+#include "header/options.h"
+#include "zip/password.h"
 #include "settings_file.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "archive_builder.h"
-#include "combined_file.h"
+#include "pack/archive_builder.h"
+#include "pe/combined_file.h"
 #include "sign_options.h"
 
 // Everything create is told before it builds.

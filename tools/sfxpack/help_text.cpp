@@ -1,8 +1,8 @@
 #include "help_text.h"
 
 #include "create_options.h"
-#include "failure.h"
-#include "options.h"
+#include "base/failure.h"
+#include "header/options.h"
 #include "sign_options.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // sfxpack info: what a combined file holds, as "key: value" lines or as JSON.
-#include "authenticode.h"
-#include "byte_io.h"
-#include "combined_file.h"
+#include "pe/authenticode.h"
+#include "base/byte_io.h"
+#include "pe/combined_file.h"
 #include "commands.h"
-#include "entry_listing.h"
-#include "failure.h"
-#include "header_block.h"
-#include "info_report.h"
-#include "options.h"
+#include "inspect/entry_listing.h"
+#include "base/failure.h"
+#include "header/header_block.h"
+#include "inspect/info_report.h"
+#include "header/options.h"
 
 namespace {
 // The header's fields and strings, and where the archive lies.

@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "cli.h"
-#include "entry_listing.h"
+#include "inspect/entry_listing.h"
 
 int main(int argc, char** argv) {
   PrepareDirectoryReader();

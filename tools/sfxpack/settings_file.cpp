@@ -1,8 +1,8 @@
 #include "settings_file.h"
 
-#include "byte_io.h"
-#include "failure.h"
-#include "utf8_text.h"
+#include "base/byte_io.h"
+#include "base/failure.h"
+#include "text/utf8_text.h"
 
 namespace {
 std::string Trimmed(const std::string& text) {

@@ -2,12 +2,12 @@
 // its archive comment covering the certificate table.
 #include <optional>
 
-#include "byte_io.h"
+#include "base/byte_io.h"
 #include "commands.h"
-#include "failure.h"
-#include "pending_file.h"
+#include "base/failure.h"
+#include "zip/pending_file.h"
 #include "sign_options.h"
-#include "signer_run.h"
+#include "pe/signer_run.h"
 
 namespace {
 const SignOption* FindSignFlag(const std::string& flag) {

@@ -1,7 +1,7 @@
 #include "sign_options.h"
 
 #include "create_options.h"
-#include "failure.h"
+#include "base/failure.h"
 
 namespace {
 // The flag of the row that fills the field.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "signer_run.h"
+#include "pe/signer_run.h"
 
 // One setting: its flag in create and in sign (without dashes), the value's name in the help,
 // the help text (one paragraph, for both commands, so it names no other flag), and the field it

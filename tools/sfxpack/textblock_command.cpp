@@ -1,11 +1,11 @@
 // sfxpack textblock: a compressed text block from a catalogue file.
 #include <optional>
 
-#include "byte_io.h"
+#include "base/byte_io.h"
 #include "commands.h"
-#include "failure.h"
-#include "options.h"
-#include "text_block.h"
+#include "base/failure.h"
+#include "header/options.h"
+#include "header/text_block.h"
 
 void RunTextblock(const Arguments& args) {
   std::optional<std::string> catalogue, outPath;

@@ -3,7 +3,7 @@
 // count, size or offset calls for them.
 #include <gtest/gtest.h>
 
-#include "central_record.h"
+#include "zip/central_record.h"
 
 namespace {
 TEST(CentralRecord, Zip64BlockHoldsOnlyWhatDoesNotFit) {

@@ -5,16 +5,16 @@
 
 #include <vector>
 
-#include "authenticode.h"
-#include "combined_file.h"
-#include "covered_signing.h"
+#include "pe/authenticode.h"
+#include "pe/combined_file.h"
+#include "pe/covered_signing.h"
 #include "create_options.h"
-#include "failure.h"
+#include "base/failure.h"
 #include "help_text.h"
-#include "pe_image.h"
+#include "pe/pe_image.h"
 #include "sfxpack_fixture.h"
 #include "sign_options.h"
-#include "zip_layout.h"
+#include "zip/zip_layout.h"
 
 namespace {
 constexpr std::size_t OptionalHeader = 0x40 + 24;

@@ -2,7 +2,7 @@
 // decodes it.
 #include <filesystem>
 
-#include "header_block.h"
+#include "header/header_block.h"
 #include "sfxpack_fixture.h"
 
 namespace {

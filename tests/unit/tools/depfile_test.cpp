@@ -1,5 +1,5 @@
 // create's depfile: make's syntax for every path, whatever characters it holds.
-#include "depfile.h"
+#include "pack/depfile.h"
 #include "sfxpack_fixture.h"
 
 namespace {

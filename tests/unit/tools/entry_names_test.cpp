@@ -2,7 +2,7 @@
 // names it only warns about.
 #include <gtest/gtest.h>
 
-#include "entry_names.h"
+#include "text/entry_names.h"
 
 namespace {
 TEST(EntryNames, ProblemsOfStoredNames) {

@@ -2,7 +2,7 @@
 // out with them.
 #include <filesystem>
 
-#include "exclude_patterns.h"
+#include "zip/exclude_patterns.h"
 #include "sfxpack_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The JSON form of info: strings as JSON takes them, whatever bytes a name or header string holds.
 #include <gtest/gtest.h>
 
-#include "info_report.h"
+#include "inspect/info_report.h"
 
 namespace {
 TEST(InfoReport, JsonStringsAreValidUtf8Json) {

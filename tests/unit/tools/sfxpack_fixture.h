@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_io.h"
+#include "base/byte_io.h"
 #include "support/core_test.h"
 
 struct ToolRun {

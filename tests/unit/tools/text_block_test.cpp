@@ -3,10 +3,10 @@
 #include <random>
 #include <set>
 
-#include "failure.h"
+#include "base/failure.h"
 #include "sfxpack_fixture.h"
-#include "string_block.h"
-#include "text_block.h"
+#include "header/string_block.h"
+#include "header/text_block.h"
 
 namespace {
 std::string ReadText(const std::string& path) {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "sfxpack_fixture.h"
-#include "zip_layout.h"
-#include "zip_offsets.h"
+#include "zip/zip_layout.h"
+#include "zip/zip_offsets.h"
 
 namespace {
 struct ZipKind {

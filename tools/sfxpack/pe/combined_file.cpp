@@ -1,0 +1,60 @@
+#include "pe/combined_file.h"
+
+#include <algorithm>
+
+#include "base/failure.h"
+#include "header/header_block.h"
+#include "pe/pe_image.h"
+#include "zip/zip_layout.h"
+#include "zip/zip_offsets.h"
+
+void CheckBareStub(const Bytes& stub) {
+  const std::uint32_t imageEnd = ImageEnd(stub);
+  if (imageEnd != stub.size()) {
+    throw InputError("stub has " + std::to_string(stub.size() - imageEnd) +
+                     " bytes behind its last section (a symbol table or appended data?), where "
+                     "the extractor looks for its header; use the bare, stripped stub");
+  }
+}
+
+namespace {
+// The level in the stub's manifest, and what --admin writes in its place.
+constexpr char Invoker[] = "level=\"asInvoker\"           ";
+constexpr char Administrator[] = "level=\"requireAdministrator\"";
+static_assert(sizeof Invoker == sizeof Administrator, "patched in place");
+}  // namespace
+
+void RequireAdministrator(Bytes& stub) {
+  const auto at = std::search(stub.begin(), stub.end(), Invoker, Invoker + sizeof Invoker - 1);
+  if (at == stub.end()) {
+    throw InputError("stub's manifest has no room for requireAdministrator (level=\"asInvoker\" "
+                     "followed by 11 blanks)");
+  }
+  std::copy(Administrator, Administrator + sizeof Administrator - 1, at);
+}
+
+Bytes PlaceZip(Bytes zip, std::uint64_t zipStart, ZipOffsets offsets,
+               std::vector<std::string>& warnings, std::size_t& entries) {
+  if (zipStart + zip.size() > 0xFFFFFFFF) {
+    throw InputError("combined file would reach 4 GiB; the extractor reads smaller files only");
+  }
+  const ZipLayout layout = ScanZip(zip);
+  entries = layout.Entries.size();
+  for (std::string& concern : ExtractorConcerns(layout, offsets == ZipOffsets::Keep)) {
+    warnings.push_back(std::move(concern));
+  }
+  if (offsets == ZipOffsets::Adjust) AdjustZipOffsets(zip, layout, zipStart);
+  return zip;
+}
+
+CombinedFile ReadCombinedFile(const Bytes& file) {
+  CombinedFile combined;
+  combined.ImageEnd = ImageEnd(file);
+  combined.Header = ReadSfxHeader(file, combined.ImageEnd);
+  combined.SignatureOk = combined.Header.Signature == SfxSignature;
+  if (!combined.SignatureOk) return combined;
+  combined.Strings = ReadHeaderStrings(file, combined.ImageEnd, combined.Header);
+  combined.ArchiveStart = std::uint64_t{combined.ImageEnd} + combined.Header.HeaderSize;
+  combined.ArchiveBytes = file.size() - combined.ArchiveStart;
+  return combined;
+}

@@ -1,0 +1,42 @@
+// The combined file: the stub image, the header block behind it, then the zip data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/byte_io.h"
+#include "startup/sfx_header.h"
+#include "header/string_block.h"
+
+enum class ZipOffsets { Keep, Adjust };
+
+// Throws InputError unless the stub is a PE image with nothing behind its last section, where
+// the extractor looks for its header block.
+void CheckBareStub(const Bytes& stub);
+
+// Makes the stub ask for administrator rights: its manifest's level="asInvoker", followed by the
+// blanks the stub's manifest keeps for this, becomes level="requireAdministrator" in place, so
+// that no size or offset in the image changes. InputError when the stub has no such room.
+void RequireAdministrator(Bytes& stub);
+
+// The zip as it goes into the combined file at zipStart: scanned, and with Adjust its offsets
+// rewritten to count from the start of the combined file. Things that make the result
+// unreadable for the extractor though sfxpack can build it go into warnings; entries is set to
+// the number of its entries.
+Bytes PlaceZip(Bytes zip, std::uint64_t zipStart, ZipOffsets offsets,
+               std::vector<std::string>& warnings, std::size_t& entries);
+
+// What a combined file holds, as the extractor reads it.
+struct CombinedFile {
+  std::uint32_t ImageEnd = 0;
+  SfxHeader Header{};
+  bool SignatureOk = false;
+  StringEntries Strings;      // read only when the signature is right
+  std::uint64_t ArchiveStart = 0;
+  std::uint64_t ArchiveBytes = 0;
+};
+
+// Reads the image end, the header and, when the signature is right, the strings and where the
+// archive lies. InputError when the stub is no PE file or the header block is damaged.
+CombinedFile ReadCombinedFile(const Bytes& file);

@@ -1,0 +1,67 @@
+#include "pe/pe_image.h"
+
+#include <algorithm>
+
+#include "base/failure.h"
+
+namespace {
+constexpr std::size_t SignatureOffsetField = 60;  // e_lfanew
+constexpr std::size_t SectionTableDistance = 248;  // signature, file header, PE32 optional header
+constexpr std::uint16_t Pe32OptionalHeaderSize = 224;
+constexpr std::size_t SectionEntrySize = 40;
+// Within the PE32 optional header, which begins 24 bytes behind the signature.
+constexpr std::size_t OptionalHeaderDistance = 24;
+constexpr std::size_t CheckSumOffset = 64, DirectoryCountOffset = 92;
+constexpr std::size_t CertificateEntryOffset = 96 + 4 * 8;  // data directory entry 4
+constexpr unsigned CertificateEntryIndex = 4;
+
+// The position of the PE signature of a PE32 file whose section table the extractor reads.
+std::size_t Pe32Signature(const Bytes& image) {
+  if (image.size() < 64 || image[0] != 'M' || image[1] != 'Z') {
+    throw InputError("not a PE file (no MZ header)");
+  }
+  const std::size_t pe = Get32(image, SignatureOffsetField);
+  if (pe > image.size() || image.size() - pe < SectionTableDistance ||
+      Get32(image, pe) != 0x00004550) {
+    throw InputError("not a PE file (no PE signature)");
+  }
+  if (Get16(image, pe + 20) != Pe32OptionalHeaderSize) {
+    throw InputError("optional header is not the 224 bytes of PE32; the extractor would misread "
+                     "its section table");
+  }
+  return pe;
+}
+}  // namespace
+
+std::uint32_t ImageEnd(const Bytes& image) {
+  const std::size_t pe = Pe32Signature(image);
+  const unsigned sections = Get16(image, pe + 6);
+  const std::size_t table = pe + SectionTableDistance;
+  if ((image.size() - table) / SectionEntrySize < sections) {
+    throw InputError("section table runs past the end of the file");
+  }
+  std::uint64_t end = 0;
+  for (unsigned i = 0; i < sections; ++i) {
+    const std::size_t entry = table + i * SectionEntrySize;
+    end = std::max<std::uint64_t>(end, std::uint64_t{Get32(image, entry + 20)} +
+                                           Get32(image, entry + 16));
+  }
+  if (end == 0) throw InputError("PE file has no section data");
+  if (end > image.size()) {
+    throw InputError("sections end at " + std::to_string(end) + ", beyond the file's " +
+                     std::to_string(image.size()) + " bytes");
+  }
+  return static_cast<std::uint32_t>(end);
+}
+
+CertificateTable CertificateTableOf(const Bytes& image) {
+  const std::size_t optional = Pe32Signature(image) + OptionalHeaderDistance;
+  CertificateTable table;
+  if (Get32(image, optional + DirectoryCountOffset) <= CertificateEntryIndex) return table;
+  table.HasEntry = true;
+  table.CheckSumField = optional + CheckSumOffset;
+  table.EntryField = optional + CertificateEntryOffset;
+  table.Offset = Get32(image, table.EntryField);
+  table.Size = Get32(image, table.EntryField + 4);
+  return table;
+}

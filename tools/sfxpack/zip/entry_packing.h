@@ -1,0 +1,32 @@
+// The data of one file as it goes into the zip: deflated with libdeflate in memory, or streamed
+// through zlib into an unnamed temporary file when the file is too large to hold, and stored
+// instead whenever deflating does not make it smaller. Safe to run on several threads at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/byte_io.h"
+#include "zip/source_tree.h"
+
+// Files above this size are streamed rather than read whole.
+constexpr std::uint64_t InMemoryLimit = 64ULL << 20;
+
+struct PackedData {
+  std::uint16_t Method = 0;  // 0 stored, 8 deflated
+  std::uint32_t Crc32 = 0;
+  std::uint64_t UncompressedSize = 0;
+  std::uint64_t CompressedSize = 0;  // without an encryption header
+  Bytes Data;          // the data, when held in memory
+  int Descriptor = -1;  // else a file holding it from its start (closed by the owner)
+
+  PackedData() = default;
+  PackedData(PackedData&& other) noexcept;
+  PackedData& operator=(PackedData&& other) noexcept;
+  ~PackedData();
+};
+
+// Packs the file at level 0 (store) to 9. spillFolder is where a large file's deflated data is
+// kept meanwhile (the output's folder). InputError naming the file when it cannot be read or
+// changes its size while it is read.
+PackedData PackFile(const SourceItem& item, int level, const std::string& spillFolder);

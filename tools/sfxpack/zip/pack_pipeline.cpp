@@ -1,0 +1,91 @@
+#include "zip/pack_pipeline.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+constexpr std::uint64_t WaitingBytesLimit = 1ULL << 30;
+
+struct Slot {
+  std::optional<PackedData> Data;
+  std::exception_ptr Error;
+  std::uint64_t HeldBytes = 0;
+};
+
+struct Pipeline {
+  const std::vector<SourceItem>& Items;
+  const PackSettings& Settings;
+  std::vector<Slot> Slots;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::size_t NextToPack = 0;
+  std::size_t NextToTake = 0;
+  std::uint64_t HeldBytes = 0;
+  bool Stopping = false;
+
+  // An item may start when it is the one to take next, or when it is within the window and
+  // what waits in memory is below the limit.
+  bool MayStart(std::size_t index) const {
+    const std::size_t window = 4 * Settings.Jobs;
+    return index == NextToTake || (index < NextToTake + window && HeldBytes < WaitingBytesLimit);
+  }
+
+  void Work() {
+    for (;;) {
+      std::size_t index;
+      {
+        std::unique_lock guard(Lock);
+        Changed.wait(guard, [&] { return Stopping || NextToPack >= Items.size() || MayStart(NextToPack); });
+        if (Stopping || NextToPack >= Items.size()) return;
+        index = NextToPack++;
+      }
+      Slot result;
+      try {
+        result.Data = PackFile(Items[index], Settings.Level, Settings.SpillFolder);
+        result.HeldBytes = result.Data->Data.size();
+      } catch (...) {
+        result.Error = std::current_exception();
+      }
+      std::lock_guard guard(Lock);
+      HeldBytes += result.HeldBytes;
+      Slots[index] = std::move(result);
+      Changed.notify_all();
+    }
+  }
+};
+}  // namespace
+
+void PackInOrder(const std::vector<SourceItem>& items, const PackSettings& settings,
+                 const std::function<void(std::size_t, PackedData&)>& take) {
+  Pipeline pipeline{items, settings, std::vector<Slot>(items.size()), {}, {}, 0, 0, 0, false};
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < std::max(1u, settings.Jobs); ++i) threads.emplace_back([&] { pipeline.Work(); });
+  std::exception_ptr error;
+  try {
+    for (std::size_t index = 0; index < items.size(); ++index) {
+      Slot slot;
+      {
+        std::unique_lock guard(pipeline.Lock);
+        pipeline.Changed.wait(guard, [&] { return pipeline.Slots[index].Data || pipeline.Slots[index].Error; });
+        slot = std::move(pipeline.Slots[index]);
+        pipeline.HeldBytes -= slot.HeldBytes;
+        pipeline.NextToTake = index + 1;
+        pipeline.Changed.notify_all();
+      }
+      if (slot.Error) std::rethrow_exception(slot.Error);
+      take(index, *slot.Data);
+    }
+  } catch (...) {
+    error = std::current_exception();
+  }
+  {
+    std::lock_guard guard(pipeline.Lock);
+    pipeline.Stopping = true;
+    pipeline.Changed.notify_all();
+  }
+  for (std::thread& thread : threads) thread.join();
+  if (error) std::rethrow_exception(error);
+}

@@ -1,0 +1,29 @@
+#include "zip/password.h"
+
+#include "base/byte_io.h"
+#include "text/entry_names.h"
+#include "base/failure.h"
+
+std::string ReadPasswordFile(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  std::string text(bytes.begin(), bytes.end());
+  text = text.substr(0, text.find('\n'));
+  if (text.ends_with('\r')) text.pop_back();
+  return text;
+}
+
+void CheckPassword(const std::string& password) {
+  if (password.empty()) throw UsageError("the password is empty");
+  if (password.size() > 80) {
+    throw UsageError("the password is longer than 80 characters, which the extractor cannot take");
+  }
+}
+
+void WarnAboutPassword(const std::string& password, std::ostream& err) {
+  err << "sfxpack: warning: traditional zip encryption is weak: it keeps out casual readers, "
+         "not a determined attacker\n";
+  if (IsNonAscii(password)) {
+    err << "sfxpack: warning: the password has non-ASCII characters: it is stored as UTF-8 and "
+           "typing it works only where Windows' ANSI code page gives the same bytes\n";
+  }
+}

@@ -1,0 +1,175 @@
+#include "zip/zip_layout.h"
+
+#include <algorithm>
+
+#include "base/failure.h"
+
+namespace {
+constexpr std::uint32_t EndRecordSignature = 0x06054B50;
+constexpr std::uint32_t Zip64LocatorSignature = 0x07064B50;
+constexpr std::uint32_t Zip64EndRecordSignature = 0x06064B50;
+constexpr std::uint32_t CentralHeaderSignature = 0x02014B50;
+constexpr std::uint32_t LocalHeaderSignature = 0x04034B50;
+constexpr std::size_t EndRecordSize = 22, LocatorSize = 20, Zip64EndRecordFixedSize = 56;
+constexpr std::size_t CentralHeaderSize = 46, LongestTail = EndRecordSize + 0xFFFF;
+constexpr std::uint16_t Zip64ExtraTag = 0x0001;
+
+bool SignatureAt(const Bytes& zip, std::size_t at, std::uint32_t signature) {
+  return at <= zip.size() && zip.size() - at >= 4 && Get32(zip, at) == signature;
+}
+}  // namespace
+
+std::optional<std::size_t> FindEndRecordEndingAt(const Bytes& bytes, std::size_t end) {
+  if (end > bytes.size() || end < EndRecordSize) return std::nullopt;
+  const std::size_t tail = end - std::min(end, LongestTail);
+  for (std::size_t at = tail; at + EndRecordSize <= end; ++at) {
+    if (Get32(bytes, at) == EndRecordSignature && at + EndRecordSize + Get16(bytes, at + 20) == end) {
+      return at;
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+// The end record the extractor finds at the end of the zip.
+std::size_t FindEndRecord(const Bytes& zip) {
+  if (zip.size() < EndRecordSize) throw InputError("zip is too short to hold an end record");
+  if (const auto at = FindEndRecordEndingAt(zip, zip.size())) return *at;
+  throw InputError("no zip end record at the end of the file (not a zip, truncated, or data "
+                   "behind the archive)");
+}
+
+// Whether a zip64 end record begins at the position, in front of the locator.
+bool Zip64EndRecordAt(const Bytes& zip, const ZipLayout& layout, std::uint64_t at) {
+  return at <= layout.Zip64Locator && layout.Zip64Locator - at >= Zip64EndRecordFixedSize &&
+         SignatureAt(zip, static_cast<std::size_t>(at), Zip64EndRecordSignature);
+}
+
+// Reads the zip64 end record behind the locator in front of the end record; false when there is
+// none. The locator records the record's position in the zip; a zip that was itself written
+// behind other bytes (with offsets counting from its own start) records one that falls short by
+// those bytes, and then the record of 56 bytes directly in front of the locator is taken.
+bool ReadZip64Records(const Bytes& zip, ZipLayout& layout) {
+  layout.Zip64Locator = layout.EndRecord - LocatorSize;
+  std::uint64_t record = Get64(zip, layout.Zip64Locator + 8);
+  if (!Zip64EndRecordAt(zip, layout, record) && layout.Zip64Locator >= Zip64EndRecordFixedSize) {
+    record = layout.Zip64Locator - Zip64EndRecordFixedSize;
+  }
+  if (!Zip64EndRecordAt(zip, layout, record)) return false;
+  if (Get32(zip, layout.Zip64Locator + 16) > 1) throw InputError("spanned zip64 archives are not supported");
+  layout.Zip64EndRecord = static_cast<std::size_t>(record);
+  if (Get64(zip, layout.Zip64EndRecord + 4) + 12 != layout.Zip64Locator - layout.Zip64EndRecord) {
+    throw InputError("zip64 end record is not directly in front of its locator");
+  }
+  return true;
+}
+
+// The local header offset of the central header at the position, from its zip64 extra field
+// when the header holds the marker.
+void ReadLocalOffset(const Bytes& zip, CentralHeader& header) {
+  const std::size_t at = header.At;
+  if (Get32(zip, at + 42) != 0xFFFFFFFF) {
+    header.LocalOffset = Get32(zip, at + 42);
+    header.OffsetField = at + 42;
+    header.OffsetWidth = 4;
+    return;
+  }
+  // Zip64 values stand in this order, each only where its field holds the marker.
+  const std::size_t before = (Get32(zip, at + 24) == 0xFFFFFFFF ? 8 : 0) +
+                             (Get32(zip, at + 20) == 0xFFFFFFFF ? 8 : 0);
+  std::size_t extra = at + CentralHeaderSize + Get16(zip, at + 28);
+  const std::size_t extraEnd = extra + Get16(zip, at + 30);
+  while (extraEnd - extra >= 4) {
+    const std::uint16_t tag = Get16(zip, extra), size = Get16(zip, extra + 2);
+    if (size > extraEnd - extra - 4) break;
+    if (tag == Zip64ExtraTag) {
+      if (size < before + 8) break;
+      header.OffsetField = extra + 4 + before;
+      header.OffsetWidth = 8;
+      header.LocalOffset = Get64(zip, header.OffsetField);
+      return;
+    }
+    extra += 4 + size;
+  }
+  throw InputError("central header at " + std::to_string(at) +
+                   " marks a zip64 offset but has no zip64 extra field holding it");
+}
+
+// The central file headers of the directory, each checked against the directory's bounds.
+void ReadCentralHeaders(const Bytes& zip, std::uint64_t count, ZipLayout& layout) {
+  const std::size_t end = layout.CentralDirectory + static_cast<std::size_t>(layout.CentralSize);
+  std::size_t at = layout.CentralDirectory;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (end - at < CentralHeaderSize || Get32(zip, at) != CentralHeaderSignature) {
+      throw InputError("central directory holds fewer entries than its end record says");
+    }
+    const std::size_t length =
+        CentralHeaderSize + Get16(zip, at + 28) + Get16(zip, at + 30) + Get16(zip, at + 32);
+    if (end - at < length) throw InputError("central file header runs past the directory");
+    if (Get16(zip, at + 34) != 0 && Get16(zip, at + 34) != 0xFFFF) {
+      throw InputError("entries on other disks: spanned archives are not supported");
+    }
+    CentralHeader header{at, 0, 0, 0};
+    ReadLocalOffset(zip, header);
+    const std::int64_t local = static_cast<std::int64_t>(header.LocalOffset) + layout.Base;
+    if (header.LocalOffset > zip.size() || local < 0 ||
+        !SignatureAt(zip, static_cast<std::size_t>(local), LocalHeaderSignature)) {
+      throw InputError("entry " + std::to_string(i + 1) + " does not point at a local header");
+    }
+    layout.Entries.push_back(header);
+    at += length;
+  }
+  if (at != end) throw InputError("central directory size does not match its entries");
+}
+}  // namespace
+
+ZipLayout ScanZip(const Bytes& zip) {
+  ZipLayout layout;
+  layout.EndRecord = FindEndRecord(zip);
+  const std::size_t e = layout.EndRecord;
+  const std::uint16_t disk = Get16(zip, e + 4), centralDisk = Get16(zip, e + 6);
+  const std::uint16_t diskEntries = Get16(zip, e + 8), entries = Get16(zip, e + 10);
+  const std::uint32_t size = Get32(zip, e + 12), offset = Get32(zip, e + 16);
+  layout.EndRecordNeedsZip64 = disk == 0xFFFF || centralDisk == 0xFFFF || diskEntries == 0xFFFF ||
+                               entries == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF;
+  if ((disk != 0 && disk != 0xFFFF) || (centralDisk != 0 && centralDisk != 0xFFFF)) {
+    throw InputError("spanned (multi-volume) archives are not supported");
+  }
+  // A locator that leads to no zip64 end record is stray bytes (the end of an entry's name, say)
+  // unless the end record calls for zip64 values, as the extractor takes it.
+  const bool locator = e >= LocatorSize && SignatureAt(zip, e - LocatorSize, Zip64LocatorSignature);
+  layout.HasZip64 = locator && ReadZip64Records(zip, layout);
+  if (layout.EndRecordNeedsZip64 && !layout.HasZip64) {
+    throw InputError(locator ? "zip64 locator does not point at a zip64 end record"
+                             : "end record calls for zip64 values but no zip64 locator precedes it");
+  }
+  std::uint64_t count = entries;
+  layout.CentralSize = size;
+  layout.CentralOffset = offset;
+  std::size_t directoryEnd = e;
+  if (layout.HasZip64) {
+    directoryEnd = layout.Zip64EndRecord;
+    if (entries == 0xFFFF) count = Get64(zip, layout.Zip64EndRecord + 32);
+    if (size == 0xFFFFFFFF) layout.CentralSize = Get64(zip, layout.Zip64EndRecord + 40);
+    if (offset == 0xFFFFFFFF) layout.CentralOffset = Get64(zip, layout.Zip64EndRecord + 48);
+  }
+  if (layout.CentralSize > directoryEnd) {
+    throw InputError("central directory size exceeds the data in front of the end record");
+  }
+  layout.CentralDirectory = directoryEnd - static_cast<std::size_t>(layout.CentralSize);
+  if (layout.CentralOffset > layout.CentralDirectory) {
+    throw InputError("central directory offset points beyond the directory's position");
+  }
+  layout.Base = static_cast<std::int64_t>(layout.CentralDirectory - layout.CentralOffset);
+  ReadCentralHeaders(zip, count, layout);
+  return layout;
+}
+
+std::vector<std::string> ExtractorConcerns(const ZipLayout& layout, bool keptOffsets) {
+  std::vector<std::string> concerns;
+  if (layout.HasZip64 && keptOffsets) {
+    concerns.push_back("the extractor takes the zip64 locator's offset as a position in the "
+                       "combined file; use --offsets adjust for this zip64 archive");
+  }
+  return concerns;
+}
