@@ -4,7 +4,7 @@
 #include <set>
 
 #include "base/failure.h"
-#include "sfxpack_fixture.h"
+#include "tools/sfxpack_fixture.h"
 #include "header/string_block.h"
 #include "header/text_block.h"
 

@@ -1,6 +1,6 @@
 // A combined file made by sfxpack, read by the extractor's own ReadHeader.
 #include "host/host_stand_in.h"
-#include "sfxpack_fixture.h"
+#include "tools/sfxpack_fixture.h"
 #include "startup/header.h"
 
 namespace {

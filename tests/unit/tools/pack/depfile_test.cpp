@@ -1,6 +1,6 @@
 // create's depfile: make's syntax for every path, whatever characters it holds.
 #include "pack/depfile.h"
-#include "sfxpack_fixture.h"
+#include "tools/sfxpack_fixture.h"
 
 namespace {
 class DepfileTest : public SfxpackTest {};

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "zip/exclude_patterns.h"
-#include "sfxpack_fixture.h"
+#include "tools/sfxpack_fixture.h"
 
 namespace {
 struct PatternCase {

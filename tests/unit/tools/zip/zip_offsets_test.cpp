@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "sfxpack_fixture.h"
+#include "tools/sfxpack_fixture.h"
 #include "zip/zip_layout.h"
 #include "zip/zip_offsets.h"
 

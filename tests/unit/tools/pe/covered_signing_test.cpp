@@ -12,7 +12,7 @@
 #include "base/failure.h"
 #include "help_text.h"
 #include "pe/pe_image.h"
-#include "sfxpack_fixture.h"
+#include "tools/sfxpack_fixture.h"
 #include "sign_options.h"
 #include "zip/zip_layout.h"
 
