@@ -1,0 +1,37 @@
+# The directions of sfxpack's includes: a library folder includes only itself and the folders
+# before it in ORDER, and the extractor's src/ (any other folder); never the front end at the top,
+# so every include of a library names its folder. Any other folder must first be given its place.
+# Run as: cmake -DROOT=tools/sfxpack -P include_directions.cmake
+set(ORDER base text zip header pe inspect pack)
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
+list(SORT sources)
+set(faults "")
+foreach(source ${sources})
+  if(NOT source MATCHES "/")
+    continue()  # the front end includes what it needs
+  endif()
+  string(REGEX REPLACE "/.*" "" folder ${source})
+  list(FIND ORDER ${folder} place)
+  if(place EQUAL -1)
+    string(APPEND faults "${source}: ${folder}/ has no place in the order of the folders\n")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" included "${line}")
+    if(NOT included MATCHES "/")
+      string(APPEND faults "${source} includes ${included}, which names no folder\n")
+      continue()
+    endif()
+    string(REGEX REPLACE "/.*" "" to ${included})
+    list(FIND ORDER ${to} toPlace)
+    if(toPlace GREATER place)
+      string(APPEND faults "${source} includes ${included}, a later folder\n")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN ORDER ", " order)
+  message(FATAL_ERROR "Includes against the order of the folders (${order}):\n${faults}")
+endif()

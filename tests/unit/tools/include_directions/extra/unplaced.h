@@ -1,0 +1,1 @@
+// A folder that the order does not name.

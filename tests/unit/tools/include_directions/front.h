@@ -1,0 +1,2 @@
+// The front end may include every folder.
+#include "pack/archive_builder.h"
