@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "count_text.h"
 #include "depfile.h"
 #include "entry_names.h"
 #include "failure.h"
@@ -167,6 +168,6 @@ void ReportCreated(const BuildSettings& settings, std::vector<std::string> input
     WriteDepfile(*settings.DepfilePath, settings.OutPath, inputs);
   }
   if (!settings.Quiet) {
-    out << "packed " << entries << " entries into " << settings.OutPath << ", " << leftOut << " left out\n";
+    out << "packed " << CountText(entries, "entry", "entries") << " into " << settings.OutPath << ", " << leftOut << " left out\n";
   }
 }
