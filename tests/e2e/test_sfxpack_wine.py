@@ -33,7 +33,7 @@ def check_tree(out):
 @pytest.mark.parametrize("arguments", [[], ["--volume-size", "4000"], ["--best"]], ids=["one-file", "volumes", "best"])
 def test_stub_extracts_what_sfxpack_packed(tmp_path, stub_exe, sfxpack_exe, launch, arguments):
     exe, out = pack(sfxpack_exe, stub_exe, tmp_path, *arguments)
-    if arguments:
+    if "--volume-size" in arguments:
         assert (tmp_path / "setup002.zip").exists()
     run = launch(exe)
     start(run)
