@@ -20,7 +20,9 @@ def test_installed_files_make_and_test_a_self_extractor(tmp_path, request):
     (source / "sub" / "a.txt").write_bytes(b"installed\n" * 100)
     sfxpack = root / "usr" / "bin" / "sfxpack"
     out = tmp_path / "setup.exe"
-    subprocess.run([sfxpack, "create", source, "-o", out, "--caption", "Installed"], check=True)
+    made = subprocess.run([sfxpack, "create", source, "-o", out, "--caption", "Installed"],
+                          capture_output=True, text=True, check=True)
+    assert made.stdout == f"packed 1 entry into {out}, 0 left out\n"
     assert out.read_bytes().startswith((root / "usr/share/fwsfx/FWSFX19.exe").read_bytes())
     tested = subprocess.run([sfxpack, "test", out], capture_output=True, text=True)
-    assert tested.returncode == 0 and tested.stdout == "ok: 1 entries, 0 bad\n", tested.stdout
+    assert tested.returncode == 0 and tested.stdout == "ok: 1 entry, 0 bad\n", tested.stdout

@@ -73,8 +73,8 @@ def test_bad_source_date_epoch_is_refused(tmp_path, sfxpack_exe, value):
 
 
 def escaped(text):
-    """A string as the text form escapes it."""
-    special = {"\\": "\\\\", "\r": "\\r", "\n": "\\n", "\t": "\\t"}
+    """A string as the text form shows it: control characters escaped, all else as it is."""
+    special = {"\r": "\\r", "\n": "\\n", "\t": "\\t"}
     return "".join(special.get(c, "\\x%02X" % ord(c) if ord(c) < 0x20 or c == "\x7f" else c) for c in text)
 
 

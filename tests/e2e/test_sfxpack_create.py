@@ -55,13 +55,18 @@ def create(sfxpack, stub, *arguments, check=True, env=None, cwd=None):
     return run
 
 
-@pytest.fixture
-def packed(tmp_path, sfxpack_exe):
+def pack_tree(tmp_path, sfxpack_exe, *arguments):
+    """make_tree's tree packed with the arguments: the output, the files and the run."""
     source = tmp_path / "src"
     files = make_tree(source)
     out = tmp_path / "out.exe"
-    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out)
+    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, *arguments)
     return out, files, run
+
+
+@pytest.fixture
+def packed(tmp_path, sfxpack_exe):
+    return pack_tree(tmp_path, sfxpack_exe)
 
 
 def needs(tool):
@@ -69,8 +74,11 @@ def needs(tool):
         pytest.skip(f"{tool} is not installed (scripts/setup installs it)")
 
 
-def test_every_reader_takes_it_without_a_warning(packed, sfxpack_exe, tmp_path):
-    out, files, run = packed
+# The default level, and the near-optimal ones.
+@pytest.mark.parametrize("level", [[], ["--level", "10"], ["--level", "11"], ["--best"]],
+                         ids=["default", "10", "11", "best"])
+def test_every_reader_takes_it_without_a_warning(sfxpack_exe, tmp_path, level):
+    out, files, run = pack_tree(tmp_path, sfxpack_exe, *level)
     needs("unzip"), needs("7z"), needs("bsdtar")
     assert "ΩΨ.txt: a character outside the Western code page" in run.stderr
     assert "Übung" not in run.stderr
@@ -134,7 +142,8 @@ def offsets_count_from_the_start(path):
         return all(data[i.header_offset:i.header_offset + 4] == b"PK\x03\x04" for i in archive.infolist())
 
 
-def test_same_bytes_whatever_the_number_of_jobs(tmp_path, sfxpack_exe):
+@pytest.mark.parametrize("level", ["-6", "--best"])
+def test_same_bytes_whatever_the_number_of_jobs(tmp_path, sfxpack_exe, level):
     source = tmp_path / "src"
     make_tree(source)
     for i in range(300):
@@ -144,12 +153,12 @@ def test_same_bytes_whatever_the_number_of_jobs(tmp_path, sfxpack_exe):
     outputs = []
     for jobs in (1, 8):
         out = tmp_path / f"jobs{jobs}.exe"
-        create(sfxpack_exe, stub, source, "-o", out, "--jobs", jobs, "-q")
+        create(sfxpack_exe, stub, source, "-o", out, "--jobs", jobs, "-q", level)
         outputs.append(out.read_bytes())
     assert outputs[0] == outputs[1]
 
 
-@pytest.mark.parametrize("level", ["-0", "-1", "-9"])
+@pytest.mark.parametrize("level", ["-0", "-1", "-9", "--best"])
 def test_levels_and_data_that_does_not_shrink(tmp_path, sfxpack_exe, level):
     source = tmp_path / "src"
     source.mkdir()
@@ -161,6 +170,17 @@ def test_levels_and_data_that_does_not_shrink(tmp_path, sfxpack_exe, level):
         methods = {i.filename: i.compress_type for i in archive.infolist()}
     assert methods == {"noise.bin": zipfile.ZIP_STORED,
                        "text.txt": zipfile.ZIP_STORED if level == "-0" else zipfile.ZIP_DEFLATED}
+
+
+@pytest.mark.parametrize("level,message", [("13", "--level: 13 is above 12"),
+                                           ("-1", "--level: '-1' is not a number")])
+def test_levels_outside_0_to_12_are_refused(tmp_path, sfxpack_exe, level, message):
+    (tmp_path / "a.txt").write_bytes(b"a")
+    out = tmp_path / "out.exe"
+    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), tmp_path / "a.txt", "-o", out, "--level", level,
+                 check=False)
+    assert (run.returncode, run.stderr) == (2, f"sfxpack: {message}\n")
+    assert not out.exists()
 
 
 def test_twenty_thousand_small_files(tmp_path, sfxpack_exe):

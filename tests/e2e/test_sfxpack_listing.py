@@ -100,16 +100,16 @@ def method_text(method):
 
 
 def reference_listing(path):
-    """The entries as zipfile reads them, in the extractor's terms: raw name bytes with
-    backslashes, sizes, method, encryption, DOS time, volume; and the names it refuses."""
+    """The entries as zipfile reads them, in the extractor's terms: names with backslashes as
+    info shows them, sizes, method, encryption, DOS time, volume; and the names it refuses."""
     listed, refused = [], []
     with zipfile.ZipFile(path) as archive:
         for info in archive.infolist():
             raw = info.filename.encode("utf-8" if info.flag_bits & 0x800 else "cp437")
             if b"?" in raw:
-                refused.append(raw)
+                refused.append(shown(raw))
                 continue
-            listed.append((raw.replace(b"/", b"\\"), info.file_size, info.compress_size,
+            listed.append((shown(raw.replace(b"/", b"\\")), info.file_size, info.compress_size,
                            method_text(info.compress_type), "yes" if info.flag_bits & 1 else "no",
                            "%04d-%02d-%02dT%02d:%02d:%02d" % info.date_time, info.volume))
     return listed, refused
@@ -117,12 +117,12 @@ def reference_listing(path):
 
 ENTRY_LINE = re.compile(rb"entry-(\d+): size=(\d+) compressed=(\d+) method=(\S+) encrypted=(\S+) "
                         rb"dos-time=(\S+) ntfs-modified=(\S+) volume=(\d+) name=(.*)")
-ESCAPES = {b"\\": b"\\", b"r": b"\r", b"n": b"\n", b"t": b"\t"}
+ESCAPES = {b"\r": b"\\r", b"\n": b"\\n", b"\t": b"\\t"}
 
 
-def unescape(text):
-    return re.sub(rb"\\(x[0-9A-F]{2}|.)",
-                  lambda m: bytes([int(m[1][1:], 16)]) if len(m[1]) == 3 else ESCAPES[m[1]], text)
+def shown(raw):
+    """A text as the text form shows it: control characters escaped, all else as it is."""
+    return re.sub(rb"[\x00-\x1F\x7F]", lambda m: ESCAPES.get(m[0], b"\\x%02X" % m[0][0]), raw)
 
 
 def info_listing(out):
@@ -132,12 +132,12 @@ def info_listing(out):
         entry = ENTRY_LINE.fullmatch(line)
         if entry:
             assert int(entry[1]) == len(rows) + 1
-            name = unescape(entry[9])
+            name = entry[9]
             rows.append((name, int(entry[2]), int(entry[3]), entry[4].decode(), entry[5].decode(),
                          entry[6].decode(), int(entry[8])))
             ntfs[name] = entry[7].decode()
         elif line.startswith(b"skipped: "):
-            skipped.append(unescape(line[len(b"skipped: "):]))
+            skipped.append(line[len(b"skipped: "):])
         else:
             key, _, value = line.partition(b": ")
             fields[key.decode()] = value.decode()

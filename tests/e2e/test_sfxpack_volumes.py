@@ -98,7 +98,7 @@ def test_numbered_volumes_hold_every_entry(tmp_path, sfxpack_exe, make, volume_s
     info = subprocess.run([sfxpack_exe, "info", out], capture_output=True, text=True, check=True)
     listed = {line.split(" name=")[1]: int(line.split(" volume=")[1].split()[0])
               for line in info.stdout.splitlines() if line.startswith("entry-")}
-    assert set(listed) == {name.replace("/", "\\\\") for name in files()}
+    assert set(listed) == {name.replace("/", "\\") for name in files()}
     assert max(listed.values()) == len(volumes) - 1 or volume_size > 1000
     tested = subprocess.run([sfxpack_exe, "test", out], capture_output=True, text=True)
     assert tested.returncode == 0 and tested.stdout == f"ok: {len(files())} entries, 0 bad\n", tested.stdout

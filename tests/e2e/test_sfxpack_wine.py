@@ -30,10 +30,10 @@ def check_tree(out):
     assert (out / "docs" / "guide.txt").stat().st_mtime_ns == MODIFIED_NS
 
 
-@pytest.mark.parametrize("arguments", [[], ["--volume-size", "4000"]], ids=["one-file", "volumes"])
+@pytest.mark.parametrize("arguments", [[], ["--volume-size", "4000"], ["--best"]], ids=["one-file", "volumes", "best"])
 def test_stub_extracts_what_sfxpack_packed(tmp_path, stub_exe, sfxpack_exe, launch, arguments):
     exe, out = pack(sfxpack_exe, stub_exe, tmp_path, *arguments)
-    if arguments:
+    if "--volume-size" in arguments:
         assert (tmp_path / "setup002.zip").exists()
     run = launch(exe)
     start(run)

@@ -6,6 +6,7 @@
 #include "base/failure.h"
 #include "header/options.h"
 #include "zip/password.h"
+#include "zip/deflate_pieces.h"
 #include "settings_file.h"
 
 namespace {
@@ -71,11 +72,15 @@ constexpr CreateOption SigningRow() {
 
 constexpr CreateOption Table[] = {
     {"level", nullptr, "N", false, Packing,
-     "compression level 0 to 9, also written -0 ... -9 (default 6; 0 stores); files that do "
-     "not shrink are stored",
+     "compression level 0 to 12, 0 to 9 also written -0 ... -9 (default 6; 0 stores; 10 to 12 "
+     "parse near-optimally: smaller, and several times slower); files that do not shrink are "
+     "stored",
      [](CreateSettings& s, const std::string& v) {
-       s.Build.Level = static_cast<int>(ParseNumber(v, 9, "--level"));
+       s.Build.Level = static_cast<int>(ParseNumber(v, HighestLevel, "--level"));
      }},
+    {"best", nullptr, nullptr, false, Packing,
+     "level 12, the smallest output",
+     [](CreateSettings& s, const std::string&) { s.Build.Level = HighestLevel; }},
     {"jobs", nullptr, "N", false, Packing,
      "threads that compress (default: the number of cores); the output is the same bytes "
      "whatever N is",

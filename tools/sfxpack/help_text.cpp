@@ -60,19 +60,19 @@ const char* const Info = R"(usage: sfxpack info [--json] FILE.exe
 
 Prints what a combined file holds, one "key: value" per line: image-end,
 signature, header-size, options, overwrite, start-style, compressed-strings,
-caption, destination, run, fallback, start-message (with \\, \r, \n, \t and \xNN
-escapes), archive-start and archive-bytes; authenticode (unsigned, covered: the
-archive comment covers the certificate table, or not covered: the extractor
-refuses the file), and for a signed file authenticode-table (offset=N size=N),
-authenticode-signer (the signing certificate's subject) and authenticode-digest.
-Then the entries as the extractor's
-own directory reader lists them, folder entries included whatever the file's
-options say: archive-base (added to the zip's recorded offsets it gives file
+caption, destination, run, fallback, start-message (as they are, but for
+control characters, shown as \r, \n, \t or \xNN), archive-start and
+archive-bytes; authenticode (unsigned, covered: the archive comment covers the
+certificate table, or not covered: the extractor refuses the file), and for a
+signed file authenticode-table (offset=N size=N), authenticode-signer (the
+signing certificate's subject) and authenticode-digest. Then the entries as the
+extractor's own directory reader lists them, folder entries included whatever
+the file's options say: archive-base (added to the zip's recorded offsets it gives file
 positions), folder-entries, entries (the count), and one line per entry:
   entry-N: size=U compressed=C method=stored|deflated|NUMBER encrypted=yes|no
            dos-time=YYYY-MM-DDTHH:MM:SS ntfs-modified=ISO-UTC|- volume=DISK name=NAME
 with the name as the extractor converts it (backslashes between its parts),
-escaped like the strings above, and volume the entry's first volume (0-based)
+shown like the strings above, and volume the entry's first volume (0-based)
 in a spanned set; "skipped: TEXT" for an entry the extractor refuses for its
 name. Where the reader would end the extractor with an error, info prints that
 message and exits with 1.

@@ -22,6 +22,7 @@
 #include "archive/entry_list.h"
 #include "archive/volume_set.h"
 #include "pe/combined_file.h"
+#include "text/count_text.h"
 #include "commands.h"
 #include "inspect/entry_listing.h"
 #include "text/entry_names.h"
@@ -234,6 +235,6 @@ int RunTest(const Arguments& args, std::ostream& out) {
     out << "bad: " << EscapeText(items[index].Name) << ": " << EscapeText(problem) << "\n";
   }
   const std::size_t bad = problems.size() + refused.size();
-  out << (bad == 0 ? "ok: " : "failed: ") << items.size() + refused.size() << " entries, " << bad << " bad\n";
+  out << (bad == 0 ? "ok: " : "failed: ") << CountText(items.size() + refused.size(), "entry", "entries") << ", " << bad << " bad\n";
   return bad == 0 ? 0 : 1;
 }

@@ -22,8 +22,8 @@ const std::vector<std::string> AllStrings = {
 };
 const std::map<std::string, std::string> AllStringsShown = {
     {"caption", "Entpacker für Größen"},
-    {"destination", "%ProgramFiles%\\\\Zoë"},
-    {"run", "C:\\\\Prog\\\\setup.exe /q"},
+    {"destination", "%ProgramFiles%\\Zoë"},
+    {"run", "C:\\Prog\\setup.exe /q"},
     {"fallback", "Ça va: ><"},
     {"start-message", "Zeile 1\\r\\nZeile 2\\t€"},
 };

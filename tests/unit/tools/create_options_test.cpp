@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "create_options.h"
+#include "failure.h"
 #include "help_text.h"
 
 namespace {
@@ -33,6 +34,33 @@ TEST(CreateOptions, ShortFormsAndLevelDigitsMatchTheLongForms) {
     EXPECT_EQ(settings->Build.Level, 3);
     EXPECT_EQ(settings->Build.Header.Options, 0x0808);
     EXPECT_EQ(settings->Build.Sources, std::vector<std::string>{"src"});
+  }
+}
+
+TEST(CreateOptions, LevelsUpToTwelveAndBest) {
+  const struct {
+    std::vector<std::string> Args;
+    int Level;  // -1: refused
+  } rows[] = {
+      {{}, 6},
+      {{"-0"}, 0},
+      {{"--level", "10"}, 10},
+      {{"--level", "12"}, 12},
+      {{"--best"}, 12},
+      {{"--best", "-1"}, 1},
+      {{"-9", "--best"}, 12},
+      {{"--level", "13"}, -1},
+      {{"--level", "-1"}, -1},
+      {{"-12"}, -1},
+  };
+  for (const auto& row : rows) {
+    CreateSettings settings;
+    if (row.Level < 0) {
+      EXPECT_THROW(ApplyCreateArguments(row.Args, settings), UsageError) << row.Args.back();
+    } else {
+      ApplyCreateArguments(row.Args, settings);
+      EXPECT_EQ(settings.Build.Level, row.Level) << (row.Args.empty() ? "" : row.Args.back());
+    }
   }
 }
 }  // namespace

@@ -28,7 +28,7 @@ InfoFact NumberFact(const std::string& key, std::uint64_t value) {
 }
 
 InfoFact TextFact(const std::string& key, const std::string& text) {
-  return {key, EscapeText(text), JsonString(text)};
+  return {key, LineText(text), JsonString(text)};
 }
 
 InfoFact YesNoFact(const std::string& key, bool value) {
@@ -93,7 +93,7 @@ void PrintInfoText(const InfoReport& report, std::ostream& out) {
     for (const InfoFact& field : entry) out << " " << field.Key << "=" << field.Text;
     out << "\n";
   }
-  for (const std::string& text : report.Skipped) out << "skipped: " << EscapeText(text) << "\n";
+  for (const std::string& text : report.Skipped) out << "skipped: " << LineText(text) << "\n";
 }
 
 void PrintInfoJson(const InfoReport& report, std::ostream& out) {

@@ -28,7 +28,8 @@ struct InfoReport {
 
 // A number.
 InfoFact NumberFact(const std::string& key, std::uint64_t value);
-// A text: escaped in the text form (text_escape.h), a JSON string in the other.
+// A text: as it is in the text form but for what would break its line (LineText of
+// text_escape.h), a JSON string in the other.
 InfoFact TextFact(const std::string& key, const std::string& text);
 // yes or no; true or false.
 InfoFact YesNoFact(const std::string& key, bool value);

@@ -17,6 +17,7 @@
 #include "zip/zip_layout.h"
 #include "zip/zip_source.h"
 #include "zip/zip_writer.h"
+#include "text/count_text.h"
 
 namespace {
 constexpr std::uint64_t LargestCombinedFile = 0xFFFFFFFF;  // the extractor reads 32-bit sizes
@@ -167,6 +168,6 @@ void ReportCreated(const BuildSettings& settings, std::vector<std::string> input
     WriteDepfile(*settings.DepfilePath, settings.OutPath, inputs);
   }
   if (!settings.Quiet) {
-    out << "packed " << entries << " entries into " << settings.OutPath << ", " << leftOut << " left out\n";
+    out << "packed " << CountText(entries, "entry", "entries") << " into " << settings.OutPath << ", " << leftOut << " left out\n";
   }
 }

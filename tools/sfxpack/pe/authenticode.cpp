@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "pe/pe_image.h"
-#include "text/text_escape.h"
 #include "zip/zip_layout.h"
 
 namespace {
@@ -107,7 +106,7 @@ std::string AttributeName(const std::string& oid) {
   return oid;
 }
 
-// A Name as "CN=..., O=...", its parts in their order, their texts escaped as info shows texts.
+// A Name as "CN=..., O=...", its parts in their order, their texts as they are.
 std::string NameText(const Bytes& bytes, const Element& name) {
   std::string text;
   for (const Element& part : Children(bytes, name)) {
@@ -115,7 +114,7 @@ std::string NameText(const Bytes& bytes, const Element& name) {
       const std::vector<Element> fields = Children(bytes, attribute);
       if (fields.size() != 2 || fields[0].Tag != ObjectId) continue;
       const std::string value(bytes.begin() + fields[1].Content, bytes.begin() + fields[1].End);
-      text += (text.empty() ? "" : ", ") + AttributeName(DottedOid(bytes, fields[0])) + "=" + EscapeText(value);
+      text += (text.empty() ? "" : ", ") + AttributeName(DottedOid(bytes, fields[0])) + "=" + value;
     }
   }
   return text;

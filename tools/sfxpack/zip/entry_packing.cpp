@@ -3,16 +3,17 @@
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "base/failure.h"
+#include "zip/deflate_pieces.h"
 
 namespace {
-constexpr std::size_t StreamChunk = 1 << 20;
+// A large file is read and deflated in pieces of this size. Each piece starts without the
+// previous one's history, which costs about 2 KB per piece on text (under 0.05 %).
+constexpr std::size_t StreamPiece = 8 << 20;
 
 struct FileCloser {
   int Descriptor;
@@ -52,19 +53,6 @@ void SizeChanged(const SourceItem& item) {
   throw InputError(item.Path + " changed its size while it was read");
 }
 
-// Each thread keeps one compressor per level.
-libdeflate_compressor* CompressorFor(int level) {
-  struct Compressors {
-    libdeflate_compressor* ByLevel[10] = {};
-    ~Compressors() { for (auto* c : ByLevel) if (c) libdeflate_free_compressor(c); }
-  };
-  thread_local Compressors compressors;
-  auto*& compressor = compressors.ByLevel[level];
-  if (!compressor) compressor = libdeflate_alloc_compressor(level);
-  if (!compressor) throw std::bad_alloc();
-  return compressor;
-}
-
 PackedData PackInMemory(const SourceItem& item, int level) {
   PackedData packed;
   FileCloser file{OpenSource(item)};
@@ -75,9 +63,8 @@ PackedData PackInMemory(const SourceItem& item, int level) {
   packed.UncompressedSize = got;
   packed.Crc32 = static_cast<std::uint32_t>(libdeflate_crc32(0, data.data(), data.size()));
   if (level > 0 && !data.empty()) {
-    libdeflate_compressor* compressor = CompressorFor(level);
     Bytes deflated(got);  // anything that does not fit does not shrink
-    const std::size_t size = libdeflate_deflate_compress(compressor, data.data(), got, deflated.data(), got - 1);
+    const std::size_t size = DeflateInto(data.data(), got, level, deflated.data(), got - 1);
     if (size != 0) {
       deflated.resize(size);
       packed.Method = 8;
@@ -104,10 +91,7 @@ PackedData PackStreamed(const SourceItem& item, int level, const std::string& sp
   PackedData packed;
   FileCloser source{OpenSource(item)};
   FileCloser spill{SpillFile(spillFolder)};
-  z_stream stream{};
-  if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
-  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&stream, deflateEnd);
-  Bytes input(StreamChunk), output(StreamChunk);
+  Bytes input(StreamPiece), output;
   std::uint64_t total = 0, compressed = 0;
   std::uint32_t crc = 0;
   for (bool last = false; !last;) {
@@ -116,16 +100,11 @@ PackedData PackStreamed(const SourceItem& item, int level, const std::string& sp
     total += got;
     crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, input.data(), got));
     if (level == 0) continue;
-    stream.next_in = input.data();
-    stream.avail_in = static_cast<uInt>(got);
-    do {
-      stream.next_out = output.data();
-      stream.avail_out = static_cast<uInt>(output.size());
-      deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-      const std::size_t made = output.size() - stream.avail_out;
-      WriteAll(spill.Descriptor, output.data(), made, "a temporary file in " + spillFolder);
-      compressed += made;
-    } while (stream.avail_out == 0);
+    output.clear();
+    if (got > 0) AppendPiece(input.data(), got, level, output);
+    if (last) EndPieces(output);
+    WriteAll(spill.Descriptor, output.data(), output.size(), "a temporary file in " + spillFolder);
+    compressed += output.size();
   }
   if (total != item.Size) SizeChanged(item);
   packed.UncompressedSize = total;

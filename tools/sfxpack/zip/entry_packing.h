@@ -1,6 +1,6 @@
-// The data of one file as it goes into the zip: deflated with libdeflate in memory, or streamed
-// through zlib into an unnamed temporary file when the file is too large to hold, and stored
-// instead whenever deflating does not make it smaller. Safe to run on several threads at once.
+// The data of one file as it goes into the zip: deflated with libdeflate in memory, or piece by
+// piece into an unnamed temporary file when the file is too large to hold, and stored instead
+// whenever deflating does not make it smaller. Safe to run on several threads at once.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include "base/byte_io.h"
 #include "zip/source_tree.h"
 
-// Files above this size are streamed rather than read whole.
+// Files above this size are read and deflated in pieces rather than whole.
 constexpr std::uint64_t InMemoryLimit = 64ULL << 20;
 
 struct PackedData {
@@ -26,7 +26,7 @@ struct PackedData {
   ~PackedData();
 };
 
-// Packs the file at level 0 (store) to 9. spillFolder is where a large file's deflated data is
-// kept meanwhile (the output's folder). InputError naming the file when it cannot be read or
-// changes its size while it is read.
+// Packs the file at level 0 (store) to HighestLevel (deflate_pieces.h). spillFolder is where a
+// large file's deflated data is kept meanwhile (the output's folder). InputError naming the file
+// when it cannot be read or changes its size while it is read.
 PackedData PackFile(const SourceItem& item, int level, const std::string& spillFolder);

@@ -1,4 +1,5 @@
-// The JSON form of info: strings as JSON takes them, whatever bytes a name or header string holds.
+// The two forms of info's texts: as they are but for what breaks a line in the text form, as
+// JSON takes them in the other, whatever bytes a name or header string holds.
 #include <gtest/gtest.h>
 
 #include "inspect/info_report.h"
@@ -19,5 +20,21 @@ TEST(InfoReport, JsonStringsAreValidUtf8Json) {
       {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\"", "a surrogate"},
   };
   for (const auto& c : cases) EXPECT_EQ(JsonString(c.Text), c.Json) << c.What;
+}
+
+TEST(InfoReport, TextFormShowsTextsAsTheyAreButForLineBreaks) {
+  const struct {
+    std::string Text, Shown, What;
+  } cases[] = {
+      {"%ProgramFiles%\\Product", "%ProgramFiles%\\Product", "one backslash stays one"},
+      {"\\\\server\\x\\", "\\\\server\\x\\", "and two stay two"},
+      {"a\r\nb\tc\x01\x7F", "a\\r\\nb\\tc\\x01\\x7F", "control characters escaped"},
+      {"Größe €", "Größe €", "UTF-8 as it is"},
+  };
+  for (const auto& c : cases) {
+    const InfoFact fact = TextFact("run", c.Text);
+    EXPECT_EQ(fact.Text, c.Shown) << c.What;
+    EXPECT_EQ(fact.Json, JsonString(c.Text)) << c.What;
+  }
 }
 }  // namespace

@@ -70,9 +70,9 @@ TEST_F(ExcludeTest, LeftOutItemsAreCountedAndFoldersDropWhatTheyHold) {
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, "packed 3 entries into " + PathOf("out.exe") + ", 4 left out\n");
   const ToolRun info = RunTool({"info", PathOf("out.exe")});
-  EXPECT_NE(info.Out.find("name=empty\\\\\n"), std::string::npos) << info.Out;
+  EXPECT_NE(info.Out.find("name=empty\\\n"), std::string::npos) << info.Out;
   EXPECT_NE(info.Out.find("name=read me.txt\n"), std::string::npos) << info.Out;
-  EXPECT_NE(info.Out.find("name=src\\\\main.c\n"), std::string::npos) << info.Out;
+  EXPECT_NE(info.Out.find("name=src\\main.c\n"), std::string::npos) << info.Out;
   EXPECT_EQ(info.Out.find("only logs"), std::string::npos) << "a folder of which all was left out gets no entry";
 }
 
