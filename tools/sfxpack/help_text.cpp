@@ -34,10 +34,11 @@ Names are stored in UTF-8 (flag bit 11 when not ASCII). Names the extractor
 refuses or Windows cannot create are errors (empty, over 500 bytes, ?, :, \,
 < > " | *, control characters, parts of only dots and spaces, device names
 such as CON, NUL, COM1, LPT1, CONIN$ with or without an extension); names with
-characters outside the Western code page 1252 are warned about, as they extract
-only where the ANSI code page holds them. Entries get the DOS time and the exact
-NTFS times, the read-only attribute and, for empty folders, folder entries (the
-folders option is then set, since only with it the extractor creates them).
+characters outside the Western code page 1252 are warned about: they extract on
+Windows 10 1903 and later everywhere, before that only where the user's ANSI
+code page holds them. Entries get the DOS time and the exact NTFS times, the
+read-only attribute and, for empty folders, folder entries (the folders option
+is then set, since only with it the extractor creates them).
 The extractor reads combined files below 4 GiB: larger ones are refused, use
 --volume-size; a file of 4 GiB or more is fine when it compresses below that.
 At the end create prints "packed N entries into OUT.exe, M left out" (M: the

@@ -23,7 +23,8 @@ void WarnAboutPassword(const std::string& password, std::ostream& err) {
   err << "sfxpack: warning: traditional zip encryption is weak: it keeps out casual readers, "
          "not a determined attacker\n";
   if (IsNonAscii(password)) {
-    err << "sfxpack: warning: the password has non-ASCII characters: it is stored as UTF-8 and "
-           "typing it works only where Windows' ANSI code page gives the same bytes\n";
+    err << "sfxpack: warning: the password has non-ASCII characters: it is stored as UTF-8, "
+           "which the extractor takes as typed on Windows 10 1903 and later; before that typing "
+           "it fails\n";
   }
 }
