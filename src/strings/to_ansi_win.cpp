@@ -15,7 +15,8 @@ std::string ToAnsi(unsigned codePage, const char* source, int length, bool noBes
   if (source != nullptr && source[0] != 0) {
     if (codePage == 0 && length > 0) {
       result.assign(source, static_cast<std::size_t>(length));
-      result.resize(result.find('\0') == std::string::npos ? result.size() : result.find('\0'));
+      const std::size_t nul = result.find('\0');
+      if (nul != std::string::npos) result.resize(nul);
     } else {
       const ConversionFlags flags = FlagsFor(codePage, AnsiIsUtf8(), noBestFit);
       WCHAR wide[WideLimit];
