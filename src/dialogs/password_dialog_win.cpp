@@ -16,7 +16,8 @@ void EndPasswordDialog(HWND dialog, INT_PTR result) {
   Password.clear();
   if (result == IDOK) {
     const std::string typed = ReadEditText(dialog);
-    Password.assign(typed, 0, AnsiIsUtf8() ? Utf8PrefixSize(typed, LongestPassword) : LongestPassword);
+    Password.assign(typed, 0,
+                    AnsiIsUtf8() ? Utf8PrefixSize(typed, LongestPassword) : LongestPassword);
   }
   EndDialog(dialog, result);
 }

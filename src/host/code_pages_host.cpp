@@ -114,7 +114,8 @@ std::string LegacyText(unsigned codePage, const std::string& text) {
     char32_t c = size == 1 ? lead : 0xFFFD;
     if (size > 1) {
       c = lead & (0x7F >> size);
-      for (int i = 1; i < size; ++i) c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+      for (int i = 1; i < size; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     }
     at += size > 0 ? size : 1;
     char byte = '?';

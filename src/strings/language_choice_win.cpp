@@ -53,7 +53,8 @@ void FillLanguageList(HWND list) {
   for (int n = 1; const unsigned language = BlockLanguage(n); ++n) {
     char name[NativeNameSize];
     // In the ANSI code page in force, not in the language's own.
-    if (GetLocaleInfoA(language, LOCALE_SNATIVELANGNAME | LOCALE_USE_CP_ACP, name, NativeNameSize) == 0)
+    if (GetLocaleInfoA(language, LOCALE_SNATIVELANGNAME | LOCALE_USE_CP_ACP, name,
+                       NativeNameSize) == 0)
       continue;
     const LRESULT entry = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SendMessageA(list, CB_SETITEMDATA, entry, n);
