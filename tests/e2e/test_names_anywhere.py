@@ -10,9 +10,10 @@ import zipfile
 
 import pytest
 
-from driver_session import ProgramRun, windows_path
+from driver_session import ProgramRun, box_text, windows_path
 from extraction_check import automatic_sfx
 from extraction_run import follow
+from sfx_files import sample_zip
 from unzip_reference import read_tree
 from zip_craft import DOS_20, Entry, crafted_zip
 
@@ -74,3 +75,16 @@ def test_dos_names_are_read_in_the_locales_oem_code_page(tmp_path, sessions, sfx
     outcome = follow(ProgramRun(sessions(lang), windows_path(path)))
     assert (outcome.boxes, outcome.exit_code) == ([], 0)
     assert read_tree(out) == {shown: b"dos"}
+
+
+def test_typed_destination_of_any_script(tmp_path, sfx_of, launch):
+    # 100 characters, 250 bytes of UTF-8; the long path of FILES would make the whole too long.
+    out = tmp_path / ("\u65e5" * 50) / ("\u0416\u03a9" * 25)
+    files = {name: data for name, data in FILES.items() if name != LONG_PATH}
+    run = launch(sfx_of(sample_zip(files), destination=windows_path(tmp_path / "header")))
+    dialog = run.main_dialog()
+    run.set_text(201, windows_path(out), "--hwnd", dialog["hwnd"])
+    run.click(1, "--hwnd", dialog["hwnd"])
+    assert box_text(run.answer_box_and_wait("ok")) == "All files have been extracted."
+    assert run.wait_exit() == 0
+    assert read_tree(out) == {**files, **dict.fromkeys(folders_of(files))}
