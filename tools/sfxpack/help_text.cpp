@@ -72,8 +72,9 @@ options say: archive-base (added to the zip's recorded offsets it gives file
 positions), folder-entries, entries (the count), and one line per entry:
   entry-N: size=U compressed=C method=stored|deflated|NUMBER encrypted=yes|no
            dos-time=YYYY-MM-DDTHH:MM:SS ntfs-modified=ISO-UTC|- volume=DISK name=NAME
-with the name as the extractor converts it (backslashes between its parts),
-escaped like the strings above, and volume the entry's first volume (0-based)
+with the name as the extractor converts it on a Western Windows 10 1903 or later
+(UTF-8; code page 1252 for names without one, 437 for those of DOS hosts;
+backslashes between its parts), escaped like the strings above, and volume the entry's first volume (0-based)
 in a spanned set; "skipped: TEXT" for an entry the extractor refuses for its
 name. Where the reader would end the extractor with an error, info prints that
 message and exits with 1.
@@ -98,7 +99,8 @@ than stored and deflated, zip64 values without their block, more data than
 recorded, a combined file or a local header at 4 GiB or more. A signed file
 whose certificate table the archive comment does not cover fails as a whole
 (the extractor refuses it; sfxpack sign signs it so that it is covered).
-Prints one "bad: NAME: WHY" line per bad entry and a summary line ("ok: N
+A password is tried as the extractor tries it there: as given, then in code
+pages 1252 and 437. Prints one "bad: NAME: WHY" line per bad entry and a summary line ("ok: N
 entries, 0 bad" or "failed: N entries, B bad"). Entries are checked in N worker
 processes (default: the number of cores).
 Exit codes: 0 all good, 1 any bad entry or an unreadable file, 2 bad usage.
