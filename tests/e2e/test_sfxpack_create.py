@@ -212,12 +212,14 @@ def test_test_tries_a_typed_password_in_each_code_page_as_the_stub(tmp_path, sfx
     assert run.returncode == 0, run.stdout
 
 
-def test_non_ascii_password_is_warned_about(tmp_path, sfxpack_exe):
+def test_non_ascii_password_is_warned_about_and_counted_in_characters(tmp_path, sfxpack_exe):
     source = tmp_path / "src"
     make_tree(source)
-    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", tmp_path / "out.exe",
-                 "--password", "Müller")
+    stub = bare_stub(tmp_path / "stub.exe")
+    run = create(sfxpack_exe, stub, source, "-o", tmp_path / "out.exe", "--password", "ü" * 80)  # 160 bytes
     assert "stored as UTF-8, which the extractor takes as typed on Windows 10 1903 and later" in run.stderr
+    run = create(sfxpack_exe, stub, source, "-o", tmp_path / "out.exe", "--password", "ü" * 81, check=False)
+    assert run.returncode != 0 and "longer than 80 characters" in run.stderr
 
 
 def test_test_finds_every_damaged_entry(tmp_path, sfxpack_exe):

@@ -3,6 +3,7 @@
 #include "byte_io.h"
 #include "entry_names.h"
 #include "failure.h"
+#include "strings/code_pages.h"
 
 std::string ReadPasswordFile(const std::string& path) {
   const Bytes bytes = ReadFileBytes(path);
@@ -14,7 +15,8 @@ std::string ReadPasswordFile(const std::string& path) {
 
 void CheckPassword(const std::string& password) {
   if (password.empty()) throw UsageError("the password is empty");
-  if (password.size() > 80) {
+  // The extractor takes 80 characters, as UTF-8 where Windows gives it the password so.
+  if (Utf8PrefixSize(password, 80) < password.size()) {
     throw UsageError("the password is longer than 80 characters, which the extractor cannot take");
   }
 }
