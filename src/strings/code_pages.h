@@ -23,25 +23,27 @@ unsigned LegacyAnsiCodePage();
 // else CP_OEMCP.
 unsigned LegacyOemCodePage();
 
-// The ANSI text (UTF-8 where that is in force) in the legacy code page (LegacyAnsiCodePage or
-// LegacyOemCodePage), with best-fit characters; empty where UTF-8 is not in force or the
-// conversion fails.
+// The ANSI text (UTF-8 where that is in force; at most 80 characters) in the legacy code page
+// (LegacyAnsiCodePage or LegacyOemCodePage), with best-fit characters; empty where UTF-8 is not
+// in force (the code page is then 0 or CP_OEMCP) or the conversion fails.
 std::string LegacyText(unsigned codePage, const std::string& text);
 
-// Whether the length bytes are UTF-8 (no overlong forms, surrogates or values above U+10FFFF)
-// and hold at least one byte above 0x7F, as names from Unix and macOS writers are.
+// Whether the length bytes are UTF-8 as MultiByteToWideChar with MB_ERR_INVALID_CHARS judges it
+// (no overlong forms, surrogates or values above U+10FFFF) and hold at least one byte above
+// 0x7F, as names from Unix and macOS writers are.
 bool IsNonAsciiUtf8(const char* text, int length);
 
 // How many bytes of the UTF-8 text its first count characters take.
 std::size_t Utf8PrefixSize(const std::string& text, std::size_t count);
 
-// The flags of the two conversions of ToAnsi: source code page to UTF-16, UTF-16 into the ANSI
-// code page. Into UTF-8 Windows takes neither WC_NO_BEST_FIT_CHARS nor a used-default-character
-// query (ERROR_INVALID_PARAMETER): it converts with WC_ERR_INVALID_CHARS instead, and a failure
-// tells that a character had no form. A name (strict) read as UTF-8 must be valid UTF-8.
+// The flags of the two conversions of ToAnsi (Windows only): source code page to UTF-16, UTF-16
+// into the ANSI code page. Into UTF-8 Windows takes neither WC_NO_BEST_FIT_CHARS nor a
+// used-default-character query (ERROR_INVALID_PARAMETER): a name (strict) is converted with
+// WC_ERR_INVALID_CHARS instead, and a failure tells that a character had no form. A name read
+// as UTF-8 must be valid UTF-8 (MB_ERR_INVALID_CHARS).
 struct ConversionFlags {
-  unsigned ToWide;       // MultiByteToWideChar's flags
-  unsigned FromWide;     // WideCharToMultiByte's flags
-  bool AsksDefault;      // whether to pass a used-default-character flag
+  unsigned ToWide;    // MultiByteToWideChar's flags
+  unsigned FromWide;  // WideCharToMultiByte's flags
+  bool AsksDefault;   // whether to pass a used-default-character flag
 };
 ConversionFlags FlagsFor(unsigned sourceCodePage, bool intoUtf8, bool strict);
