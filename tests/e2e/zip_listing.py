@@ -93,10 +93,10 @@ def shown_name(info, ansi, oem):
         source, code_page = raw, ansi
     if code_page == "utf-8":
         text = source.decode(code_page, errors="replace")
-        exact = text.encode("utf-8", errors="replace") == source
+        exact = text.encode("utf-8") == source
     else:
         text, exact = text_of(source, code_page), True
-    if source[:1] == b"\0" or len(text.encode("utf-16-le", errors="surrogatepass")) // 2 >= WIDE_LIMIT:
+    if source[:1] == b"\0" or len(text.encode("utf-16-le")) // 2 >= WIDE_LIMIT:
         return "", False
     name = text.split("\0")[0]
     return name.replace("/", "\\"), exact and bool(name) and "?" not in name
