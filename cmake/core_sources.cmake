@@ -24,6 +24,7 @@ set(FWSFX_CORE_SOURCES
   src/startup/path_text.cpp
   src/startup/shutdown.cpp
   src/startup/vars.cpp
+  src/strings/code_pages.cpp
   src/strings/error_boxes.cpp
   src/strings/message_lookup.cpp
   src/strings/message_text.cpp
@@ -34,6 +35,7 @@ set(FWSFX_CORE_SOURCES
 # The host's stand-in for Windows, with which the core runs natively.
 set(FWSFX_HOST_STAND_IN_SOURCES
   src/host/archive_host.cpp
+  src/host/code_pages_host.cpp
   src/host/extract_host.cpp
   src/host/os_access_host.cpp
   src/host/startup_host.cpp

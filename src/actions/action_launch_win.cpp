@@ -73,8 +73,9 @@ int InstallInf(const std::string& path) {
 int RunAfterExtraction() {
   const std::string file = CollapseBackslashes(CommandPart(1));
   const std::string parameters = CollapseBackslashes(CommandPart(2));
-  char saved[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, saved);
+  // The current folder has fewer than MAX_PATH UTF-16 units: three bytes each in UTF-8.
+  char saved[3 * MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof saved, saved);
   if (!DestinationFolder.empty()) SetCurrentDirectoryA(DestinationFolder.c_str());
   int result = 0;
   if (file.size() > 4)

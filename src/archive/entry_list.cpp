@@ -7,6 +7,7 @@
 #include "startup/file_access.h"
 #include "startup/little_endian.h"
 #include "strings/FWSFXStrings19.h"
+#include "strings/code_pages.h"
 #include "strings/message_ids.h"
 
 ArchiveEntry* Entries = nullptr;
@@ -15,8 +16,8 @@ std::uint8_t* ScratchBuffer = nullptr;
 std::int32_t ScratchSize = 0;
 
 namespace {
-constexpr unsigned CodePageUtf8 = 65001;
-constexpr unsigned CodePageOem = 1;  // CP_OEMCP
+constexpr unsigned HostUnix = 3;
+constexpr unsigned HostMacOs = 19;
 
 [[noreturn]] void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
 
@@ -149,12 +150,16 @@ std::string EntryName(const ArchiveEntry& entry, const char* rawName, bool* vali
     source = reinterpret_cast<const char*>(cursor + 5);
     length = remaining - 5;
     codePage = CodePageUtf8;
-  } else if (entry.Flags & EntryUtf8Name) {
-    codePage = CodePageUtf8;
   } else {
     const unsigned host = entry.VersionMadeBy >> 8;
-    if (host == 0 || host == 6 || (host == 11 && (entry.VersionMadeBy & 0xFF) == 50))
-      codePage = CodePageOem;
+    // Unix and macOS writers store UTF-8 names without saying so.
+    if ((entry.Flags & EntryUtf8Name) ||
+        ((host == HostUnix || host == HostMacOs) && IsNonAsciiUtf8(rawName, length)))
+      codePage = CodePageUtf8;
+    else if (host == 0 || host == 6 || (host == 11 && (entry.VersionMadeBy & 0xFF) == 50))
+      codePage = LegacyOemCodePage();
+    else
+      codePage = LegacyAnsiCodePage();
   }
 
   bool lossy = false;

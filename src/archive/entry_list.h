@@ -30,8 +30,10 @@ void ReadCentralDirectory(WindowHandle owner);
 void CopyCentralHeader(const CentralFileHeader& header, ArchiveEntry& entry);
 
 // The entry's name as a Windows path text in the ANSI code page, from the Unicode path block,
-// the UTF-8 flag, the OEM code page of DOS-like hosts or the bytes as they are. *valid is false
-// for a question mark, a character the ANSI code page cannot hold exactly, or an empty result.
+// the UTF-8 flag, UTF-8 bytes from a Unix or macOS host, the legacy OEM code page of DOS-like
+// hosts or the legacy ANSI code page (LegacyOemCodePage, LegacyAnsiCodePage). *valid is false
+// for a question mark, a UTF-8 source that is not valid UTF-8, a character the ANSI code page
+// cannot hold exactly, or an empty result.
 std::string EntryName(const ArchiveEntry& entry, const char* rawName, bool* valid);
 
 // The scratch buffer with room for at least n bytes (its contents are not kept when it grows),

@@ -123,7 +123,7 @@ void GetItemEntry(HWND dialog, int index, ArchiveEntry& record, std::string& tex
   SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
   record = Entries[item.lParam];
 
-  char buffer[521];
+  char buffer[3 * 520 + 1];  // 520 characters, at three bytes each in UTF-8
   LVITEMA textItem = {};
   textItem.iSubItem = 0;
   textItem.pszText = buffer;

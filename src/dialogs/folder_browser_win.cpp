@@ -8,7 +8,10 @@
 
 namespace {
 BROWSEINFOA Request;
-char DisplayName[MAX_PATH];
+char DisplayName[MAX_PATH];  // a folder's name, cut to MAX_PATH bytes by the browser; not used
+// The paths of items come through the W call: the A call cuts them to MAX_PATH bytes, which in
+// UTF-8 hold fewer characters than a path may have.
+WCHAR ItemPath[MAX_PATH];
 }  // namespace
 
 int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM item, LPARAM data) {
@@ -16,7 +19,7 @@ int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM item, LPARAM data
     SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
     SetWindowTextA(browser, MessageText(MsgBrowseTitle).c_str());
   } else if (message == BFFM_SELCHANGED &&
-             !SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(item), DisplayName)) {
+             !SHGetPathFromIDListW(reinterpret_cast<LPCITEMIDLIST>(item), ItemPath)) {
     EnableWindow(GetDlgItem(browser, IDOK), FALSE);
   }
   return 0;
@@ -34,8 +37,9 @@ bool BrowseForFolder(HWND owner, std::string& folder) {
   Request.lParam = reinterpret_cast<LPARAM>(folder.c_str());
   const LPITEMIDLIST chosen = SHBrowseForFolderA(&Request);
   if (chosen == nullptr) return false;
-  char path[520] = {};
-  SHGetPathFromIDListA(chosen, path);
+  char path[3 * MAX_PATH] = {};  // three bytes for each unit at most, in UTF-8
+  if (SHGetPathFromIDListW(chosen, ItemPath))
+    WideCharToMultiByte(CP_ACP, 0, ItemPath, -1, path, sizeof path, nullptr, nullptr);
   folder = path;
   IMalloc* shellMemory = nullptr;
   if (SUCCEEDED(SHGetMalloc(&shellMemory))) {

@@ -3,16 +3,22 @@
 #include "resources/dialog_ids.h"
 #include "startup/path_helpers.h"
 #include "strings/FWSFXStrings19.h"
+#include "strings/code_pages.h"
 #include "strings/dialog_texts.h"
 #include "strings/message_ids.h"
 
 namespace {
 constexpr std::size_t LongestPassword = 80;
 
-// OK keeps what was typed, cut to its length limit; Cancel and close keep nothing.
+// OK keeps what was typed, cut to its length limit in characters (in UTF-8 never inside one);
+// Cancel and close keep nothing.
 void EndPasswordDialog(HWND dialog, INT_PTR result) {
   Password.clear();
-  if (result == IDOK) Password.assign(ReadEditText(dialog), 0, LongestPassword);
+  if (result == IDOK) {
+    const std::string typed = ReadEditText(dialog);
+    Password.assign(typed, 0,
+                    AnsiIsUtf8() ? Utf8PrefixSize(typed, LongestPassword) : LongestPassword);
+  }
   EndDialog(dialog, result);
 }
 }  // namespace

@@ -5,7 +5,8 @@
 #include <string>
 
 extern std::uint32_t CryptKeys[3];
-extern std::string Password;  // the last password entered (ANSI, at most 80); empty: none known
+// The last password entered (ANSI, at most 80 characters); empty: none known.
+extern std::string Password;
 
 // The keys' start values, then UpdateKeys with each 8-bit character of the password.
 void InitKeys(const std::string& password);

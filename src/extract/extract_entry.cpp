@@ -9,6 +9,7 @@
 #include "inflate/FWSFXInflate19.h"
 #include "startup/file_access.h"
 #include "strings/FWSFXStrings19.h"
+#include "strings/code_pages.h"
 #include "strings/message_ids.h"
 
 std::string TargetPath;
@@ -42,6 +43,21 @@ void SkipLocalHeader(std::int64_t position) {
   SeekArchive(SeekFrom::Current, local.NameLength + local.ExtraLength);
 }
 
+// Tests Password on the encryption header in the buffer's second half: as it was typed (UTF-8
+// where that code page is in force), then in the legacy ANSI and OEM code pages, in which
+// Windows gave it to the programs that encrypted archives before. True when one fits.
+bool PasswordFits(std::uint8_t* buffer) {
+  for (int form = 0; form < 3; ++form) {
+    const std::string text =
+        form == 0 ? Password
+                  : LegacyText(form == 1 ? LegacyAnsiCodePage() : LegacyOemCodePage(), Password);
+    if (CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
+                              CurrentEntry.DosTime, text))
+      return true;
+  }
+  return false;
+}
+
 // Tests the known password and then at most three typed ones on the encryption header at the
 // archive's position. True when one fits; the keys then stand at the first data byte.
 bool AcceptPassword(WindowHandle owner) {
@@ -50,9 +66,7 @@ bool AcceptPassword(WindowHandle owner) {
   ReadArchiveExact(buffer + EncryptionHeaderSize, EncryptionHeaderSize);
   // The known password first, then each typed one; every wrong typed one beeps.
   for (int prompt = 0;; ++prompt) {
-    if (CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
-                              CurrentEntry.DosTime, Password))
-      return true;
+    if (PasswordFits(buffer)) return true;
     if (prompt > 0) SignalWrongPassword();
     if (prompt == PasswordTries || !AskPassword(owner)) return false;
   }

@@ -127,13 +127,3 @@ int SystemMessageBox(WindowHandle, const char* text, const char* caption, unsign
 }
 
 void TerminateProgram(int exitCode) { throw ProgramEnded{exitCode}; }
-
-// The host's ANSI code page is UTF-8: texts pass unchanged and nothing is ever lossy.
-std::string ToAnsi(unsigned, const char* source, int length, bool, bool* lossy) {
-  if (lossy != nullptr) *lossy = false;
-  if (source == nullptr || source[0] == 0) return std::string();
-  std::string text = length < 0 ? std::string(source) : std::string(source, length);
-  const std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) text.resize(nul);
-  return text;
-}

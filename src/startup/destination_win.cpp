@@ -4,7 +4,8 @@
 #include "startup/path_helpers.h"
 
 namespace {
-constexpr DWORD RegistryBufferSize = 520;
+// A value of up to 520 UTF-16 units, its NUL included, at three bytes each in UTF-8.
+constexpr DWORD RegistryBufferSize = 3 * 520;
 
 struct RegistryRoot {
   const char* name;

@@ -72,6 +72,8 @@ FileHandle CreateTemporaryFile(const std::string& path) {
 
 void DeletePath(const std::string& path) { DeleteFileA(path.c_str()); }
 
+// GetTempFileNameA writes at most MAX_PATH bytes, also in UTF-8: the temporary folder's path has
+// to fit them (the README says so).
 std::string MakeTemporaryName() {
   char folder[MAX_PATH + 1];
   const DWORD length = ExpandEnvironmentStringsA("%temp%\\", folder, sizeof folder);
@@ -81,6 +83,7 @@ std::string MakeTemporaryName() {
   return name;
 }
 
+// A label has at most 32 characters: MAX_PATH bytes hold it in UTF-8 too.
 bool VolumeLabelIs(const std::string& root, const std::string& label) {
   char text[MAX_PATH];
   return GetVolumeInformationA(root.c_str(), text, sizeof text, nullptr, nullptr, nullptr, nullptr,

@@ -3,9 +3,12 @@
 #include "startup/path_helpers.h"
 
 namespace {
-constexpr DWORD ExpandBufferSize = 520;
-constexpr DWORD FullPathBufferSize = 520;
-constexpr DWORD CurrentFolderBufferSize = 260;
+// The buffers hold UTF-8 where that code page is in force, three bytes for each UTF-16 unit: an
+// expansion of up to 519 units with its NUL, a full path of up to 520 characters and a current
+// folder of up to 260.
+constexpr DWORD ExpandBufferSize = 3 * 520;
+constexpr DWORD FullPathBufferSize = 3 * 520 + 1;
+constexpr DWORD CurrentFolderBufferSize = 3 * 260 + 1;
 
 DWORD AttributesOf(const std::string& path) { return GetFileAttributesA(path.c_str()); }
 }  // namespace

@@ -46,7 +46,8 @@ void StartCommonControls() {
 }
 
 void OpenOwnExecutable() {
-  char path[MAX_PATH + 1];
+  // A module path of up to 261 UTF-16 units, at three bytes each in UTF-8.
+  char path[3 * (MAX_PATH + 1)];
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   ExePath.assign(path, length);
   ArchiveHandle = OpenReadOnlyFile(ExePath);

@@ -36,8 +36,10 @@ std::string LookupString(const CatalogueBlock& block, unsigned id);
 // default catalogue loaded it shows "Missing resource!" and ends the program with exit code 2.
 std::string MessageText(unsigned id);
 
-// Converts bytes of codePage (0: taken unchanged) to the system ANSI code page. length -1 reads
-// up to the first NUL. lossy tells that a character had no equivalent and noBestFit was set.
+// Converts bytes of codePage (0: taken unchanged) to the ANSI code page in force (UTF-8 where the
+// manifest's code page is granted). length -1 reads up to the first NUL. With noBestFit (names)
+// a UTF-8 source must be valid UTF-8, and lossy tells that it was not or that a character had
+// no exact equivalent; such a text still comes back, with replacements, for a message.
 std::string ToAnsi(unsigned codePage, const char* source, int length, bool noBestFit,
                    bool* lossy = nullptr);
 

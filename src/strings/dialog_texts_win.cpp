@@ -52,8 +52,9 @@ std::string ReadEditText(WindowHandle dialog) {
   const HWND edit = GetDlgItem(static_cast<HWND>(dialog), IDC_TEXT);
   // WM_GETTEXTLENGTH is what GetWindowTextLengthA sends, and GetWindowTextA on the control is
   // what GetDlgItemTextA does: the stub imports neither.
+  // The length may count characters, not bytes: a character takes up to three bytes in UTF-8.
   const auto length = static_cast<std::size_t>(SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
-  std::string text(length * 2 + 1, '\0');
+  std::string text(length * 3 + 1, '\0');
   GetWindowTextA(edit, &text[0], static_cast<int>(text.size()));
   text.resize(text.find('\0'));
   return text;

@@ -9,8 +9,10 @@
 
 namespace {
 constexpr LANGID UsEnglish = 0x0409;
-constexpr int NativeNameSize = 120;
-constexpr int TypedTextSize = 200;
+// Byte buffers that hold UTF-8 where that code page is in force, three bytes for each UTF-16
+// unit: a native name of up to 120 units with its NUL, a typed text of up to 199 characters.
+constexpr int NativeNameSize = 3 * 120;
+constexpr int TypedTextSize = 3 * 199 + 1;
 
 // The language id of language number n, 0 when the stub has no such block.
 unsigned BlockLanguage(int n) {
@@ -50,7 +52,10 @@ void FillLanguageList(HWND list) {
   LRESULT selected = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Default (US)"));
   for (int n = 1; const unsigned language = BlockLanguage(n); ++n) {
     char name[NativeNameSize];
-    if (GetLocaleInfoA(language, LOCALE_SNATIVELANGNAME, name, NativeNameSize) == 0) continue;
+    // In the ANSI code page in force, not in the language's own.
+    if (GetLocaleInfoA(language, LOCALE_SNATIVELANGNAME | LOCALE_USE_CP_ACP, name,
+                       NativeNameSize) == 0)
+      continue;
     const LRESULT entry = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SendMessageA(list, CB_SETITEMDATA, entry, n);
     if (SamePrimaryLanguage(language, user)) selected = entry;

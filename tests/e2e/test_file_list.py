@@ -165,7 +165,17 @@ NAME_CASES = [
                  id="Unicode path with another name's CRC"),
     pytest.param(Entry("caf\u00e9".encode(), flags=0x0800), "café", id="UTF-8 flag"),
     pytest.param(Entry(b"caf\x82", made_by=DOS_20), "café", id="OEM code page for DOS"),
-    pytest.param(Entry(b"caf\x82"), "caf\u201a", id="ANSI code page for Unix"),
+    pytest.param(Entry(b"caf\x82"), "caf\u201a", id="legacy ANSI code page for Unix bytes that are not UTF-8"),
+    pytest.param(Entry("M\u00fcller & S\u00f6hne.txt".encode()), "M\u00fcller & S\u00f6hne.txt",
+                 id="UTF-8 bytes from Unix without the flag"),
+    pytest.param(Entry("\u65e5\u672c.txt".encode(), made_by=19 << 8 | 30), "\u65e5\u672c.txt",
+                 id="UTF-8 bytes from macOS without the flag"),
+    pytest.param(Entry("M\u00fcller".encode(), made_by=10 << 8 | 20), "M\u00c3\u00bcller",
+                 id="UTF-8 bytes from another host: legacy ANSI"),
+    pytest.param(Entry("\u65e5\u672c/\u4e2d\u6587 \u0395\u03bb\u03bb \u0420\u0443\u0441 \U0001f600 \u00fc".encode(),
+                       flags=0x0800),
+                 "\u65e5\u672c\\\u4e2d\u6587 \u0395\u03bb\u03bb \u0420\u0443\u0441 \U0001f600 \u00fc",
+                 id="every script with the UTF-8 flag"),
     pytest.param(Entry(b"caf\x82", made_by=11 << 8 | 50), "café", id="OEM code page for NTFS 5.0"),
     pytest.param(Entry(b"caf\x82", made_by=11 << 8 | 20), "caf\u201a", id="ANSI code page for NTFS 2.0"),
 ]
@@ -183,19 +193,13 @@ def test_name_of_501_bytes_is_refused(sfx_of, launch):
     assert (outcome.fatal, outcome.exit_code) == (("Error...", ARCHIVE_CORRUPTED), 1)
 
 
-def unrepresentable(ansi):
-    """A character that the ANSI code page cannot hold."""
-    return next(c for c in "\u4e2d\u0416\u03a9\u05d0" if not c.encode(ansi, errors="ignore"))
-
-
 @pytest.mark.parametrize("answer, listed_names", [("ok", ["first", "last"]), ("cancel", ["first"])])
-def test_invalid_name_asks_whether_to_go_on(driver, sfx_of, launch, answer, listed_names):
-    ansi, _ = driver.code_pages()
-    odd = unrepresentable(ansi)
-    data = crafted_zip([Entry("first"), Entry(f"dir/{odd}.txt".encode(), flags=0x0800), Entry("last")])
+def test_invalid_name_asks_whether_to_go_on(sfx_of, launch, answer, listed_names):
+    # Flagged as UTF-8 but not UTF-8: shown with the replacement character.
+    data = crafted_zip([Entry("first"), Entry(b"dir/\xff.txt", flags=0x0800), Entry("last")])
     outcome = listed(launch, sfx_of(data), answer)
     [box] = outcome.boxes
-    assert (box["caption"], box_text(box)) == ("Error...", 'Invalid filename. "dir\\?.txt"')
+    assert (box["caption"], box_text(box)) == ("Error...", 'Invalid filename. "dir\\\ufffd.txt"')
     assert sorted(c["text"] for c in box["children"] if c["class"] == "Button") == ["Cancel", "OK"]
     assert [name for name, _ in outcome.items] == listed_names
 

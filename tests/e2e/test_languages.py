@@ -45,6 +45,8 @@ def test_header_strings_stay_as_written(sessions, intl_sfx):
     main = run.main_dialog()
     assert main["caption"] == "Sample setup"
     assert control(main, 601)["text"] == "&Entpacken nach:"
+    # Catalogue texts beyond ASCII come through the UTF-8 code page unchanged.
+    assert (control(main, 2)["text"], control(main, 701)["text"]) == ("&Schließen", "Ü&berschreiben")
 
 
 def test_default_us_gives_the_default_texts(sessions, intl_sfx):

@@ -11,7 +11,8 @@ OVERWRITE_RADIOS = (701, 702, 703)
 
 @pytest.mark.parametrize("caption, options, shown", [
     ("Sample setup", [], "Sample setup"),
-    ("Café Ü", [], "Café Ü"),  # stored as UTF-8, shown through the ANSI code page
+    ("Café Ü", [], "Café Ü"),  # stored as UTF-8, shown through the ANSI code page (UTF-8)
+    ("日本語 中文 Ελληνικά Русский 😀 Müller", [], "日本語 中文 Ελληνικά Русский 😀 Müller"),
     ("", [], PRODUCT_TITLE),
     ("Setup of %WINDIR%", ["expand-variables"], "Setup of C:\\windows"),
 ])

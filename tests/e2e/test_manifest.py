@@ -1,6 +1,6 @@
 """The stub's manifest as Windows reads it (RT_MANIFEST 1): common controls 6, system DPI awareness,
-asInvoker; `sfxpack create --admin` makes it requireAdministrator in the combined file, in place.
-Wine runs both."""
+the UTF-8 code page, asInvoker; `sfxpack create --admin` makes it requireAdministrator in the
+combined file, in place. Wine runs both."""
 
 import struct
 import subprocess
@@ -50,6 +50,8 @@ def test_stub_and_admin_file_manifests(tmp_path, stub_exe, sfxpack_exe, zip_file
     assert 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in manifest
     assert ('<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true'
             '</dpiAware>') in manifest
+    assert ('<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8'
+            '</activeCodePage>') in manifest
     assert '<requestedExecutionLevel level="asInvoker"           />' in manifest
     assert resource(plain.read_bytes(), RT_MANIFEST, 1) == manifest
     assert resource(admin.read_bytes(), RT_MANIFEST, 1) == manifest.replace(

@@ -15,17 +15,25 @@ PASSWORD_EDIT = 201
 FILES = {"a.txt": b"first file\r\n", "b.txt": b"second file\r\n" * 50}
 
 
-@pytest.fixture
-def encrypted_sfx(tmp_path, sfx_of):
+def encrypted_with(tmp_path, sfx_of, password):
+    """A combined file of FILES encrypted with Info-ZIP's zip -P, which takes the password's bytes
+    as they are, and the folder it extracts into."""
     if not shutil.which("zip"):
         pytest.skip("zip is not installed (scripts/setup installs it)")
     folder = tmp_path / "plain"
     folder.mkdir()
     for name, data in FILES.items():
         (folder / name).write_bytes(data)
-    subprocess.run(["zip", "-q", "-P", "secret", str(tmp_path / "enc.zip"), *FILES], cwd=folder, check=True)
+    archive = tmp_path / "enc.zip"
+    subprocess.run([b"zip", b"-q", b"-P", password, bytes(archive), *map(str.encode, FILES)], cwd=folder,
+                   check=True)
     out = tmp_path / "out"
-    return sfx_of((tmp_path / "enc.zip").read_bytes(), destination=windows_path(out)), out
+    return sfx_of(archive.read_bytes(), destination=windows_path(out)), out
+
+
+@pytest.fixture
+def encrypted_sfx(tmp_path, sfx_of):
+    return encrypted_with(tmp_path, sfx_of, b"secret")
 
 
 def opens_first_entry(archive, password):
@@ -113,6 +121,19 @@ def test_right_password_at_the_second_prompt_serves_every_entry(encrypted_sfx, l
     start(run)
     answer(run, wrong_passwords(path, 1)[0])
     answer(run, "secret")
+    assert box_text(run.answer_box_and_wait("ok")) == "All files have been extracted."
+    assert run.wait_exit() == 0
+    assert {p.name: p.read_bytes() for p in out.iterdir()} == FILES
+
+
+@pytest.mark.parametrize("encoding", ["utf-8", "cp1252", "cp437"])
+def test_password_with_an_umlaut_opens_archives_of_each_code_page(tmp_path, sfx_of, launch, encoding):
+    # UTF-8 as today's systems give it, code page 1252 or 437 as Windows gave it to the programs
+    # that encrypted archives before.
+    path, out = encrypted_with(tmp_path, sfx_of, "Müller".encode(encoding))
+    run = launch(path)
+    start(run)
+    answer(run, "Müller")
     assert box_text(run.answer_box_and_wait("ok")) == "All files have been extracted."
     assert run.wait_exit() == 0
     assert {p.name: p.read_bytes() for p in out.iterdir()} == FILES

@@ -44,7 +44,7 @@ LISTED_ALTHOUGH_FAILING = {
         "yauzl__failure__unsupported_compression_method_1.zip",
         "zip2__raw_deflate64_index_out_of_bounds.zip",
     ],
-    "names are refused only for '?' and characters the ANSI code page lacks": [
+    "names are refused only for '?' and for UTF-8 that is not UTF-8": [
         "yauzl__failure__absolute_path_C_xt.zip",
         "yauzl__failure__absolute_path_atxt.zip",
         "yauzl__failure__invalid_characters_in_fileName_a_txt.zip",

@@ -1,7 +1,7 @@
 """Archives written by other tools (../shared/peer-zips), each packed behind the stub, extracted
 under Wine in automatic mode and natively by Info-ZIP unzip: where both accept the archive, the
-stub writes the tree that unzip writes, name for name (the stub's names are the ANSI conversion
-of the file list) and byte for byte, and nothing beside its destination. Where only one of them
+stub writes the tree that unzip writes, name for name (the stub's names are those of its file
+list, in the UTF-8 code page) and byte for byte, and nothing beside its destination. Where only one of them
 accepts it, the archive is in the table below with the reason; where both refuse it, there is
 nothing to compare (the listing suite checks the stub's message).
 

@@ -220,6 +220,28 @@ def test_password_is_read_by_other_tools_and_never_shown(tmp_path, sfxpack_exe):
     assert wrong.returncode == 1 and "the password does not fit" in wrong.stdout
 
 
+@pytest.mark.parametrize("encoding", ["utf-8", "cp1252", "cp437"])
+def test_test_tries_a_typed_password_in_each_code_page_as_the_stub(tmp_path, sfxpack_exe, encoding):
+    # The stub on a Western system: as typed (UTF-8), in code page 1252, in code page 437.
+    needs("zip")
+    (tmp_path / "a.txt").write_bytes(b"umlaut")
+    subprocess.run([b"zip", b"-q", b"-P", "Müller".encode(encoding), b"in.zip", b"a.txt"], cwd=tmp_path, check=True)
+    out = tmp_path / "out.exe"
+    create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), tmp_path / "in.zip", "-o", out)
+    run = subprocess.run([sfxpack_exe, "test", out, "--password", "Müller"], capture_output=True, text=True)
+    assert run.returncode == 0, run.stdout
+
+
+def test_non_ascii_password_is_warned_about_and_counted_in_characters(tmp_path, sfxpack_exe):
+    source = tmp_path / "src"
+    make_tree(source)
+    stub = bare_stub(tmp_path / "stub.exe")
+    run = create(sfxpack_exe, stub, source, "-o", tmp_path / "out.exe", "--password", "ü" * 80)  # 160 bytes
+    assert "stored as UTF-8, which the extractor takes as typed on Windows 10 1903 and later" in run.stderr
+    run = create(sfxpack_exe, stub, source, "-o", tmp_path / "out.exe", "--password", "ü" * 81, check=False)
+    assert run.returncode != 0 and "longer than 80 characters" in run.stderr
+
+
 def test_test_finds_every_damaged_entry(tmp_path, sfxpack_exe):
     source = tmp_path / "src"
     make_tree(source)

@@ -11,6 +11,8 @@ import zipfile
 import pytest
 
 from build_folders import ROOT
+from zip_craft import DOS_20, Entry, crafted_zip
+from zip_listing import shown_name
 
 PEER_ZIPS = ROOT.parent / "shared" / "peer-zips" / "corpus"
 
@@ -65,6 +67,14 @@ def python_zip(folder):
     return path
 
 
+def legacy_names(folder):
+    """Names without the UTF-8 flag: from MS-DOS (OEM code page), and Unix bytes that are not
+    UTF-8 (ANSI code page)."""
+    path = folder / "out.zip"
+    path.write_bytes(crafted_zip([Entry(b"\x81\x9b.txt", b"dos", made_by=DOS_20), Entry(b"caf\x82.txt", b"unix")]))
+    return path
+
+
 def peer_zip(name):
     def make(folder):
         path = PEER_ZIPS / name
@@ -82,6 +92,7 @@ ZIPS = [
     ("Info-ZIP to a pipe", tool("zip -q -X - a.txt sub/b.txt > out.zip"), False),
     ("Info-ZIP zip64", tool("zip -q -X -fz out.zip a.txt sub/b.txt"), True),
     ("Python zipfile", python_zip, False),
+    ("names of DOS and of Unix in code pages", legacy_names, False),
     ("bsdtar", tool("bsdtar --format zip -cf out.zip a.txt sub"), False),
     ("bsdtar stored", tool("bsdtar --format zip --options zip:compression=store -cf out.zip a.txt sub"), False),
     ("Go, stored and deflated", peer_zip("go__test.zip"), False),
@@ -100,16 +111,17 @@ def method_text(method):
 
 
 def reference_listing(path):
-    """The entries as zipfile reads them, in the extractor's terms: names with backslashes as
-    info shows them, sizes, method, encryption, DOS time, volume; and the names it refuses."""
+    """The entries as zipfile reads them, in the extractor's terms: names as the extractor shows
+    them on a Western Windows in the UTF-8 code page, with backslashes, as info shows them; sizes,
+    method, encryption, DOS time, volume; and the names it refuses."""
     listed, refused = [], []
     with zipfile.ZipFile(path) as archive:
         for info in archive.infolist():
-            raw = info.filename.encode("utf-8" if info.flag_bits & 0x800 else "cp437")
-            if b"?" in raw:
-                refused.append(shown(raw))
+            name, valid = shown_name(info, "cp1252", "cp437")
+            if not valid:
+                refused.append(shown(name.encode()))
                 continue
-            listed.append((shown(raw.replace(b"/", b"\\")), info.file_size, info.compress_size,
+            listed.append((shown(name.encode()), info.file_size, info.compress_size,
                            method_text(info.compress_type), "yes" if info.flag_bits & 1 else "no",
                            "%04d-%02d-%02dT%02d:%02d:%02d" % info.date_time, info.volume))
     return listed, refused

@@ -28,7 +28,7 @@ def run_unseen(run):
 def log_lines(path):
     data = path.read_bytes()
     assert data.endswith(b"\r\n") and b"\n" not in data.replace(b"\r\n", b"")
-    return data.decode("cp1252").split("\r\n")[:-1]
+    return data.decode("utf-8").split("\r\n")[:-1]  # the stub runs in the UTF-8 code page
 
 
 def test_s_shows_nothing_and_extracts_everything_into_a_folder_with_blanks(tmp_path, sfx_of, launch):
@@ -45,6 +45,19 @@ def test_s_shows_nothing_and_extracts_everything_into_a_folder_with_blanks(tmp_p
     assert lines[-1] == "exit code: 0"
     assert sorted(lines[:-1]) == sorted(f"written: {windows_path(out)}\\{name.replace('/', chr(92))}"
                                         for name in ROOT_FILES)
+
+
+def test_log_is_utf8_under_any_name(tmp_path, sfx_of, launch):
+    out = tmp_path / "出力"
+    log = tmp_path / "ログ" / "記録.log"
+    log.parent.mkdir()
+    files = {"日本語.txt": b"nihongo", "Müller & Söhne.txt": b"umlauts", "😀.txt": b"emoji"}
+    run = launch(sfx_of(sample_zip(files), destination=windows_path(tmp_path / "header")), "/S",
+                 "/LOG=" + windows_path(log), "/D=" + windows_path(out))
+    assert run_unseen(run) == (0, [])
+    assert tree_files(out) == files
+    assert sorted(log_lines(log)) == sorted([f"written: {windows_path(out)}\\{name}" for name in files] +
+                                            ["exit code: 0"])
 
 
 @pytest.mark.parametrize("style, expected", [("yesno", 1), ("yesno+default2", 0)],

@@ -1,6 +1,6 @@
 """What Info-ZIP unzip extracts natively from a zip, as the tree the stub must write: unzip's
-files and folders under the names the stub gives the same entries (the ANSI conversion of the
-file list), so that two trees can be compared name for name and byte for byte."""
+files and folders under the names the stub gives the same entries (those of its file list, in
+the UTF-8 code page), so that two trees can be compared name for name and byte for byte."""
 
 import os
 import subprocess

@@ -60,12 +60,14 @@ def text_of(data, code_page):
     return "".join(character(b) for b in data)
 
 
-def holds_exactly(character, code_page):
-    """Whether the code page has the character itself (no best-fit replacement)."""
+def is_non_ascii_utf8(data):
+    """Whether the bytes are UTF-8 with at least one byte above 0x7F, as Unix and macOS writers
+    store names without saying so."""
     try:
-        return character.encode(code_page).decode(code_page) == character
-    except UnicodeEncodeError:
-        return ord(character) < 256 and text_of(bytes([ord(character)]), code_page) == character
+        data.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    return any(b > 0x7F for b in data)
 
 
 def raw_name(info):
@@ -74,25 +76,29 @@ def raw_name(info):
 
 
 def shown_name(info, ansi, oem):
-    """The name as the list shows it and whether the stub accepts it."""
+    """The name as the list shows it and whether the stub accepts it. The stub runs in the UTF-8
+    code page, so every character has its form; ansi and oem are the legacy code pages of the
+    system's locale, in which names without a code page of their own are read."""
     raw = raw_name(info)
     extra = info.extra[:EXTRA_READ_LIMIT]
     unicode_path = extra_block(extra, UNICODE_PATH_TAG) if extra and info.create_version >= 20 else None
     if unicode_path and len(unicode_path) > 5 and unicode_path[0] == 1 and \
             struct.unpack_from("<I", unicode_path, 1)[0] == zlib.crc32(raw):
         source, code_page = unicode_path[5:], "utf-8"
-    elif info.flag_bits & 0x800:
+    elif info.flag_bits & 0x800 or (info.create_system in (3, 19) and is_non_ascii_utf8(raw)):
         source, code_page = raw, "utf-8"
     elif info.create_system in (0, 6) or (info.create_system == 11 and info.create_version == 50):
         source, code_page = raw, oem
-    else:  # the bytes are taken as they are
-        name = text_of(raw.split(b"\0")[0], ansi)
-        return name.replace("/", "\\"), bool(name) and "?" not in name
-    text = source.decode(code_page, errors="replace")
+    else:
+        source, code_page = raw, ansi
+    if code_page == "utf-8":
+        text = source.decode(code_page, errors="replace")
+        exact = text.encode("utf-8") == source
+    else:
+        text, exact = text_of(source, code_page), True
     if source[:1] == b"\0" or len(text.encode("utf-16-le")) // 2 >= WIDE_LIMIT:
         return "", False
-    exact = all(holds_exactly(c, ansi) for c in text)
-    name = "".join(c if holds_exactly(c, ansi) else "?" for c in text.split("\0")[0])
+    name = text.split("\0")[0]
     return name.replace("/", "\\"), exact and bool(name) and "?" not in name
 
 

@@ -34,10 +34,11 @@ Names are stored in UTF-8 (flag bit 11 when not ASCII). Names the extractor
 refuses or Windows cannot create are errors (empty, over 500 bytes, ?, :, \,
 < > " | *, control characters, parts of only dots and spaces, device names
 such as CON, NUL, COM1, LPT1, CONIN$ with or without an extension); names with
-characters outside the Western code page 1252 are warned about, as they extract
-only where the ANSI code page holds them. Entries get the DOS time and the exact
-NTFS times, the read-only attribute and, for empty folders, folder entries (the
-folders option is then set, since only with it the extractor creates them).
+characters outside the Western code page 1252 are warned about: they extract on
+Windows 10 1903 and later everywhere, before that only where the user's ANSI
+code page holds them. Entries get the DOS time and the exact NTFS times, the
+read-only attribute and, for empty folders, folder entries (the folders option
+is then set, since only with it the extractor creates them).
 The extractor reads combined files below 4 GiB: larger ones are refused, use
 --volume-size; a file of 4 GiB or more is fine when it compresses below that.
 At the end create prints "packed N entries into OUT.exe, M left out" (M: the
@@ -71,11 +72,12 @@ the file's options say: archive-base (added to the zip's recorded offsets it giv
 positions), folder-entries, entries (the count), and one line per entry:
   entry-N: size=U compressed=C method=stored|deflated|NUMBER encrypted=yes|no
            dos-time=YYYY-MM-DDTHH:MM:SS ntfs-modified=ISO-UTC|- volume=DISK name=NAME
-with the name as the extractor converts it (backslashes between its parts),
-shown like the strings above, and volume the entry's first volume (0-based)
-in a spanned set; "skipped: TEXT" for an entry the extractor refuses for its
-name. Where the reader would end the extractor with an error, info prints that
-message and exits with 1.
+with the name as the extractor converts it on a Western Windows 10 1903 or later
+(UTF-8; code page 1252 for names without one, 437 for those of DOS hosts;
+backslashes between its parts), shown like the strings above, and volume the
+entry's first volume (0-based) in a spanned set; "skipped: TEXT" for an entry the
+extractor refuses for its name. Where the reader would end the extractor with an
+error, info prints that message and exits with 1.
 
 With --json the same facts come as one JSON object: the keys above with
 numbers as numbers, yes/no as true/false, texts as strings (unescaped; bytes
@@ -97,7 +99,8 @@ than stored and deflated, zip64 values without their block, more data than
 recorded, a combined file or a local header at 4 GiB or more. A signed file
 whose certificate table the archive comment does not cover fails as a whole
 (the extractor refuses it; sfxpack sign signs it so that it is covered).
-Prints one "bad: NAME: WHY" line per bad entry and a summary line ("ok: N
+A password is tried as the extractor tries it there: as given, then in code
+pages 1252 and 437. Prints one "bad: NAME: WHY" line per bad entry and a summary line ("ok: N
 entries, 0 bad" or "failed: N entries, B bad"). Entries are checked in N worker
 processes (default: the number of cores).
 Exit codes: 0 all good, 1 any bad entry or an unreadable file, 2 bad usage.

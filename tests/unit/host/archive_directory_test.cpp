@@ -226,6 +226,51 @@ TEST_F(DirectoryTest, UnicodePathIsUsedOnlyWhenItsNameCrcMatches) {
   }
 }
 
+// The stand-in is a Western system in the UTF-8 code page: legacy ANSI 1252, OEM 437.
+TEST_F(DirectoryTest, NameSourceByFlagAndHost) {
+  const struct {
+    std::uint16_t MadeBy, Flags;
+    std::string Raw, Shown;
+    const char* Shows;
+  } cases[] = {
+      {0x0014, 0, "\x81\x9B.txt", "\xC3\xBC\xC2\xA2.txt", "MS-DOS: the OEM code page"},
+      {0x0B32, 0, "\x81.txt", "\xC3\xBC.txt", "host 11 of version 5.0: OEM"},
+      {0x0B14, 0, "\xFC.txt", "\xC3\xBC.txt", "host 11 of version 2.0: the legacy ANSI code page"},
+      {0x031E, 0, "M\xC3\xBCller.txt", "M\xC3\xBCller.txt", "Unix, UTF-8 bytes without the flag"},
+      {0x131E, 0, "\xE6\x97\xA5.txt", "\xE6\x97\xA5.txt", "macOS likewise"},
+      {0x031E, 0, "M\xFCller.txt", "M\xC3\xBCller.txt", "Unix bytes that are not UTF-8: ANSI"},
+      {0x0A14, 0, "M\xC3\xBCller.txt", "M\xC3\x83\xC2\xBCller.txt", "NTFS host: ANSI whatever the bytes"},
+      {0x031E, EntryUtf8Name, "M\xC3\xBCller.txt", "M\xC3\xBCller.txt", "the UTF-8 flag"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shows);
+    BuiltZip zip;
+    zip.Entries = {{.Name = c.Raw, .Data = "x", .Flags = c.Flags, .VersionMadeBy = c.MadeBy}};
+    ASSERT_EQ(Read(BuildZip(zip, StubAndHeader)), -1);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{c.Shown}));
+    EXPECT_TRUE(RecordedBoxes.empty());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(DirectoryTest, NameThatIsNotUtf8IsRefused) {
+  for (bool unicodePath : {false, true}) {
+    SCOPED_TRACE(unicodePath);
+    const std::string raw = "x.txt";
+    const std::uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+    BuiltZip zip;
+    zip.Entries = {unicodePath ? BuiltEntry{.Name = raw, .Data = "x",
+                                            .Extra = ExtraBlock(0x7075, "\x01" + LittleEndian(crc, 4) + "\xFF.txt")}
+                               : BuiltEntry{.Name = "\xFF.txt", .Data = "x", .Flags = EntryUtf8Name}};
+    ASSERT_EQ(Read(BuildZip(zip, StubAndHeader)), -1);
+    EXPECT_TRUE(ListedNames().empty());
+    EXPECT_EQ(LastBoxText(), "Invalid filename. \"\xEF\xBF\xBD.txt\"");
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(DirectoryTest, FolderEntriesOnlyWithTheFolderOption) {
   for (std::uint16_t options : {std::uint16_t{0}, OptionFolders}) {
     SCOPED_TRACE(options);

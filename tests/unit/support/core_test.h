@@ -18,6 +18,13 @@ class CoreTest : public ::testing::Test {
   void TearDown() override;
 };
 
+// The text count times over.
+inline std::string Repeated(const std::string& text, int count) {
+  std::string result;
+  while (count-- > 0) result += text;
+  return result;
+}
+
 // The bytes of a string block: each entry's id byte, its text and a NUL, then the closing 0.
 std::string StringBlockBytes(std::initializer_list<std::pair<int, std::string>> entries);
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "create_options.h"
-#include "failure.h"
+#include "base/failure.h"
 #include "help_text.h"
 
 namespace {

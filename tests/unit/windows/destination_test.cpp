@@ -44,7 +44,8 @@ class DestinationTest : public CoreTest {
     SetStringValue(x.c_str(), "List", "C:\\First;C:\\Second");
     SetStringValue(x.c_str(), "Ends", "C:\\Ends\\");
     SetStringValue(x.c_str(), "Empty", "");
-    SetStringValue(x.c_str(), "Long", std::string(600, 'L'));
+    SetStringValue(x.c_str(), "Long", std::string(1600, 'L'));
+    SetStringValue(x.c_str(), "Wide", "C:\\" + Repeated("\u65E5", 300));  // 902 bytes of UTF-8
   }
 
   void TearDown() override {
@@ -87,6 +88,7 @@ TEST_F(DestinationTest, RegistryForms) {
       {"HKCU\\Software\\FWSFXUnitTests\\X\\Missing", "", t},
       {"HKCU\\Software\\FWSFXUnitTests\\Missing\\Target", "><Sub", t + "Sub"},
       {"HKCU\\Software\\FWSFXUnitTests\\X\\Long", "C:\\Fallback", "C:\\Fallback"},
+      {"HKCU\\Software\\FWSFXUnitTests\\X\\Wide", "", "C:\\" + Repeated("\u65E5", 300) + "\\"},
       {"HKXX\\Software\\FWSFXUnitTests\\X\\Target", "C:\\Fallback", "C:\\Fallback"},
       {"HKCU", "C:\\Fallback", "C:\\Fallback"},
       {"HKCU|C:\\x", "", t},
@@ -151,14 +153,16 @@ TEST_F(DestinationTest, VolatileFolderTakesTheFirstFreeName) {
 TEST(ExpandVariables, ReplacesNamesFromTheEnvironment) {
   SetEnvironmentVariableA("TICKS", "12345");
   SetEnvironmentVariableA("FWSFX_EMPTY", "");
-  SetEnvironmentVariableA("FWSFX_LONG", std::string(600, 'v').c_str());
+  SetEnvironmentVariableA("FWSFX_LONG", std::string(1600, 'v').c_str());
   EXPECT_EQ(ExpandVariables("C:\\Run%TICKS%"), "C:\\Run12345");
   EXPECT_EQ(ExpandVariables("%ticks%-%TiCkS%"), "12345-12345") << "names in any case";
   EXPECT_EQ(ExpandVariables("%FWSFX_UNSET_NAME%"), "%FWSFX_UNSET_NAME%");
   EXPECT_EQ(ExpandVariables("a%FWSFX_EMPTY%b"), "ab");
   EXPECT_EQ(ExpandVariables(""), "");
   EXPECT_EQ(ExpandVariables("%FWSFX_LONG%"), "") << "an expansion that does not fit";
-  EXPECT_EQ(ExpandVariables(std::string(518, 'x')), std::string(518, 'x'));
-  EXPECT_EQ(ExpandVariables(std::string(519, 'x')), "");
+  // The buffer holds 519 UTF-16 units in UTF-8: 1,559 bytes.
+  EXPECT_EQ(ExpandVariables(std::string(1558, 'x')), std::string(1558, 'x'));
+  EXPECT_EQ(ExpandVariables(std::string(1559, 'x')), "");
+  EXPECT_EQ(ExpandVariables(Repeated("\u65E5", 519)), Repeated("\u65E5", 519));
 }
 }  // namespace

@@ -10,8 +10,8 @@
 
 namespace {
 std::string NativeName(LCID language) {
-  char name[120] = {};
-  GetLocaleInfoA(language, LOCALE_SNATIVELANGNAME, name, sizeof name);
+  char name[360] = {};
+  GetLocaleInfoA(language, LOCALE_SNATIVELANGNAME | LOCALE_USE_CP_ACP, name, sizeof name);
   return name;
 }
 
@@ -43,7 +43,7 @@ TEST_F(LanguageDialogTest, ListsTheDefaultAndEveryBlockWithItsNumber) {
   } expected[] = {{"Default (US)", 0}, {NativeName(0x0407), 1}, {NativeName(0x040C), 2}, {NativeName(0x0C0A), 3}};
   ASSERT_EQ(SendMessageA(list_, CB_GETCOUNT, 0, 0), 4);
   for (int entry = 0; entry < 4; ++entry) {
-    char name[120] = {};
+    char name[360] = {};
     SendMessageA(list_, CB_GETLBTEXT, entry, reinterpret_cast<LPARAM>(name));
     EXPECT_EQ(name, expected[entry].Name);
     EXPECT_FALSE(expected[entry].Name.empty());

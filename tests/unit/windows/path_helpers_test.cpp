@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "startup/path_helpers.h"
+#include "support/core_test.h"
 #include "support/test_files.h"
 
 namespace {
@@ -66,7 +67,9 @@ TEST(PathHelpers, FullPathAndCurrentFolder) {
   EXPECT_TRUE(TextEquals(FullPathOf("x\\y\\"), current + "\\x\\y\\")) << "a trailing backslash survives";
   EXPECT_EQ(FullPathOf("C:\\a\\..\\b"), "C:\\b");
   EXPECT_EQ(FullPathOf(""), "");
-  EXPECT_EQ(FullPathOf("C:\\" + std::string(600, 'p')), "") << "longer than the buffer";
+  EXPECT_EQ(FullPathOf("C:\\" + std::string(1600, 'p')), "") << "longer than the buffer";
+  const std::string wide = "C:\\" + Repeated("\u65E5", 250);  // 250 characters, 750 bytes
+  EXPECT_EQ(FullPathOf(wide), wide);
 
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
   EXPECT_EQ(CurrentFolder(), "C:\\") << "a drive root keeps its backslash";

@@ -47,18 +47,21 @@ TEST_F(PromptDialogTest, PasswordPromptNamesTheFileAndEnablesOkWithText) {
 }
 
 TEST_F(PromptDialogTest, PasswordPromptKeepsEightyCharactersOrNothing) {
-  const std::string typed = std::string(80, 'p') + "dropped";
+  // In the UTF-8 code page a character takes up to four bytes; the cut falls between two.
+  const std::string umlauts = Repeated("\xC3\xBC", 79);
   const struct {
+    std::string Typed;
     UINT Message;
     WPARAM Command;
     std::string Password;
-  } cases[] = {{WM_COMMAND, IDOK, std::string(80, 'p')},
-               {WM_COMMAND, IDCANCEL, ""},
-               {WM_CLOSE, 0, ""}};
+  } cases[] = {{std::string(80, 'p') + "dropped", WM_COMMAND, IDOK, std::string(80, 'p')},
+               {umlauts + "\xF0\x9F\x98\x80\xC3\xBC", WM_COMMAND, IDOK, umlauts + "\xF0\x9F\x98\x80"},
+               {"typed", WM_COMMAND, IDCANCEL, ""},
+               {"typed", WM_CLOSE, 0, ""}};
   for (const auto& c : cases) {
     Password = "before";
     const HWND dialog = Open("PASSWD", PasswordDialogProc);
-    SetDlgItemTextA(dialog, IDC_TEXT, typed.c_str());
+    SetDlgItemTextA(dialog, IDC_TEXT, c.Typed.c_str());
     SendMessageA(dialog, c.Message, c.Command, 0);
     EXPECT_EQ(Password, c.Password) << c.Message << " " << c.Command;
   }

@@ -62,7 +62,8 @@ void CheckNames(const Sources& sources, bool quiet, std::ostream& err) {
     }
     if (!quiet && !FitsWesternCodePage(item.Name)) {
       err << "sfxpack: warning: " << item.Name << ": a character outside the Western code page "
-          << "(1252); it extracts only where the ANSI code page holds the name\n";
+          << "(1252); the name extracts on Windows 10 1903 and later everywhere, before that only "
+          << "where the user's ANSI code page holds it\n";
     }
   }
 }

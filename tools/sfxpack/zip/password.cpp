@@ -3,6 +3,7 @@
 #include "base/byte_io.h"
 #include "text/entry_names.h"
 #include "base/failure.h"
+#include "strings/code_pages.h"
 
 std::string ReadPasswordFile(const std::string& path) {
   const Bytes bytes = ReadFileBytes(path);
@@ -14,7 +15,8 @@ std::string ReadPasswordFile(const std::string& path) {
 
 void CheckPassword(const std::string& password) {
   if (password.empty()) throw UsageError("the password is empty");
-  if (password.size() > 80) {
+  // The extractor takes 80 characters, as UTF-8 where Windows gives it the password so.
+  if (Utf8PrefixSize(password, 80) < password.size()) {
     throw UsageError("the password is longer than 80 characters, which the extractor cannot take");
   }
 }
@@ -23,7 +25,8 @@ void WarnAboutPassword(const std::string& password, std::ostream& err) {
   err << "sfxpack: warning: traditional zip encryption is weak: it keeps out casual readers, "
          "not a determined attacker\n";
   if (IsNonAscii(password)) {
-    err << "sfxpack: warning: the password has non-ASCII characters: it is stored as UTF-8 and "
-           "typing it works only where Windows' ANSI code page gives the same bytes\n";
+    err << "sfxpack: warning: the password has non-ASCII characters: it is stored as UTF-8, "
+           "which the extractor takes as typed on Windows 10 1903 and later; before that typing "
+           "it fails\n";
   }
 }
