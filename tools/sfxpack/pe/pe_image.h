@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/byte_io.h"
 
@@ -25,3 +27,29 @@ struct CertificateTable {
 // The certificate table of the PE32 file (its first bytes suffice). InputError when the bytes
 // are no PE32 file. Where the entry points is for the caller to check.
 CertificateTable CertificateTableOf(const Bytes& image);
+
+// One entry of the section table: HeaderAt is the file offset of its 40 bytes.
+struct PeSection {
+  std::string Name;
+  std::uint32_t VirtualSize = 0, VirtualAddress = 0, RawSize = 0, RawPointer = 0;
+  std::size_t HeaderAt = 0;
+};
+
+// Offsets into the PE32 optional header, which begins at OptionalHeader.
+struct PeLayout {
+  static constexpr std::size_t SizeOfInitializedData = 8, SectionAlignment = 32, FileAlignment = 36,
+                               SizeOfImage = 56, CheckSum = 64, DirectoryCount = 92, Directories = 96;
+  std::size_t OptionalHeader = 0;
+  std::vector<PeSection> Sections;
+  // The RVA and size of data directory entry index, 0 and 0 when the directory is shorter.
+  std::uint32_t DirectoryRva(const Bytes& image, unsigned index) const;
+  std::uint32_t DirectorySize(const Bytes& image, unsigned index) const;
+};
+
+// The optional header's place and the section table of the PE32 file, read as ImageEnd reads
+// them. InputError as for ImageEnd.
+PeLayout ReadPeLayout(const Bytes& image);
+
+// Sets the PE CheckSum field: the file's 16-bit words summed with their carries folded in, the
+// field itself counted as 0, plus the file's length.
+void UpdateCheckSum(Bytes& image);
