@@ -1,12 +1,12 @@
 """The stub's manifest as Windows reads it (RT_MANIFEST 1): common controls 6, system DPI awareness,
-asInvoker; `sfxpack create --admin` makes it requireAdministrator in the combined file, in place.
-Wine runs both."""
+asInvoker; `sfxpack create --admin` makes it requireAdministrator in the combined file, alone or
+with a new icon, and keeps the rest of the manifest. Wine runs each."""
 
 import struct
 import subprocess
 
 from driver_session import windows_path
-from sfx_files import pack
+from icon_files import one_colour_icon
 
 RT_MANIFEST = 24
 
@@ -39,24 +39,20 @@ def resource(image, type_id, name_id):
 
 
 def test_stub_and_admin_file_manifests(tmp_path, stub_exe, sfxpack_exe, zip_file, launch):
-    plain = pack(sfxpack_exe, stub_exe, zip_file, tmp_path / "plain.exe",
-                 destination=windows_path(tmp_path / "plain"))
-    admin = tmp_path / "admin.exe"
-    subprocess.run([str(sfxpack_exe), "create", "--stub", str(stub_exe), "--zip", str(zip_file),
-                    "-o", str(admin), "--admin", "--destination", windows_path(tmp_path / "admin")],
-                   check=True, capture_output=True)
-
     manifest = resource(stub_exe.read_bytes(), RT_MANIFEST, 1)
     assert 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in manifest
     assert ('<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true'
             '</dpiAware>') in manifest
-    assert '<requestedExecutionLevel level="asInvoker"           />' in manifest
-    assert resource(plain.read_bytes(), RT_MANIFEST, 1) == manifest
-    assert resource(admin.read_bytes(), RT_MANIFEST, 1) == manifest.replace(
-        'level="asInvoker"           ', 'level="requireAdministrator"')
-    assert admin.stat().st_size == plain.stat().st_size
+    assert '<requestedExecutionLevel level="asInvoker"/>' in manifest
+    admin_manifest = manifest.replace('level="asInvoker"', 'level="requireAdministrator"')
+    (tmp_path / "blue.ico").write_bytes(one_colour_icon((0, 0, 255)))
 
-    for path, folder in ((plain, "plain"), (admin, "admin")):
-        run = launch(path, "/S")
+    for name, arguments, expected in (("plain", [], manifest), ("admin", ["--admin"], admin_manifest),
+                                      ("admin-icon", ["--admin", "--icon", tmp_path / "blue.ico"], admin_manifest)):
+        exe = tmp_path / f"{name}.exe"
+        subprocess.run([sfxpack_exe, "create", "--stub", stub_exe, "--zip", zip_file, "-o", exe, *arguments,
+                        "--destination", windows_path(tmp_path / name)], check=True, capture_output=True)
+        assert resource(exe.read_bytes(), RT_MANIFEST, 1) == expected, name
+        run = launch(exe, "/S")
         assert run.wait_exit(timeout_ms=60000) == 0
-        assert (tmp_path / folder / "hello.txt").read_bytes() == b"Hello from the archive.\r\n"
+        assert (tmp_path / name / "hello.txt").read_bytes() == b"Hello from the archive.\r\n"
