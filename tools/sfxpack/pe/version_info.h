@@ -38,6 +38,7 @@ struct VersionInfo {
 struct VersionSettings {
   std::optional<std::string> Company, ProductName, ProductVersion, FileVersion, FileDescription, Copyright;
   bool Given() const;
+  bool operator==(const VersionSettings&) const = default;
 };
 
 // The version information for the settings of a combined file named fileName whose caption is

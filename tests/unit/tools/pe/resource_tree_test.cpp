@@ -98,9 +98,9 @@ TEST(ResourceTree, IconGroupListsTheNewImagesUnderFreeIds) {
 TEST(ResourceTree, DamagedTreesAreRefused) {
   const Bytes good = WriteResourceTree(StubLike(), Rva);
   // The first type (RT_ICON), its first name and that name's first language's data entry.
-  const std::size_t rootEntry = 16, typeDirectory = Get32(good, rootEntry + 4) & 0x7FFFFFFF;
-  const std::size_t nameDirectory = Get32(good, typeDirectory + 16 + 4) & 0x7FFFFFFF;
-  const std::size_t dataEntry = Get32(good, nameDirectory + 16 + 4);
+  const std::size_t rootEntry = 16, nameDirectory = Get32(good, rootEntry + 4) & 0x7FFFFFFF;
+  const std::size_t languageDirectory = Get32(good, nameDirectory + 16 + 4) & 0x7FFFFFFF;
+  const std::size_t dataEntry = Get32(good, languageDirectory + 16 + 4);
   auto with = [&](std::size_t at, std::uint32_t value) {
     Bytes bytes = good;
     Set32(bytes, at, value);
@@ -114,8 +114,8 @@ TEST(ResourceTree, DamagedTreesAreRefused) {
       {"cut inside the root", Bytes(good.begin(), good.begin() + 20), "runs past the section"},
       {"a directory beyond the section", with(rootEntry + 4, 0x80000000 | 0x100000), "lies outside the resource section"},
       {"a directory reached twice", with(rootEntry + 8 + 4, Get32(good, rootEntry + 4)), "is reached twice"},
-      {"data where a name directory belongs", with(rootEntry + 4, typeDirectory), "has data where a name directory belongs"},
-      {"a fourth level", with(nameDirectory + 16 + 4, 0x80000000 | static_cast<std::uint32_t>(nameDirectory)),
+      {"data where a name directory belongs", with(rootEntry + 4, nameDirectory), "has data where a name directory belongs"},
+      {"a fourth level", with(languageDirectory + 16 + 4, 0x80000000 | static_cast<std::uint32_t>(languageDirectory)),
        "deeper than type, name and language"},
       {"data outside the section", with(dataEntry, Rva + static_cast<std::uint32_t>(good.size())),
        "lies outside the resource section"},
