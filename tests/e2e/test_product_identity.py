@@ -4,18 +4,25 @@ ExtractIconEx and PrivateExtractIcons). The file still extracts by itself, every
 it, a signature made afterwards verifies and keeps the identity, --admin keeps the rest of the
 manifest, and each bad input is refused with no output left."""
 
+import importlib.util
+import os
+import struct
 import subprocess
 
 import pytest
 
 from driver_session import windows_path
 from icon_files import bitmap_image, icon_file, one_colour_icon, png_image
-from signing_setup import material, signing_arguments
+from build_folders import ROOT
+from signing_setup import create_arguments, material, signing_arguments
 from test_manifest import RT_MANIFEST, resource
 from test_sfxpack_sign import check_readers, check_signed, info, sign
 from test_sfxpack_wine import check_tree, pack
 
 RED = (220, 30, 40)
+_SPEC = importlib.util.spec_from_file_location("compact_pe_headers", ROOT / "cmake" / "compact_pe_headers.py")
+compact_pe_headers = importlib.util.module_from_spec(_SPEC)
+_SPEC.loader.exec_module(compact_pe_headers)
 IDENTITY = ["--company", "Müller & Söhne GmbH", "--product-name", "Übersetzer Pro",
             "--product-version", "2.5.1", "--file-version", "2.5.1.77",
             "--file-description", "Einrichtung von Übersetzer Pro", "--copyright", "© 2027 Müller & Söhne"]
@@ -53,3 +60,76 @@ def test_windows_shows_the_icon_and_version_and_the_file_extracts(tmp_path, stub
     signed = sign(sfxpack_exe, exe, tmp_path / "signed.exe", *signing_arguments("cert and key", material, tmp_path))
     check_signed(signed, material, sfxpack_exe)
     check_identity(driver, windows_path(signed))
+
+
+def create(sfxpack_exe, stub_exe, tmp_path, *arguments, env=None):
+    """create's run of a small tree into out.exe with the settings; gives its stderr."""
+    (tmp_path / "src").mkdir(exist_ok=True)
+    (tmp_path / "src" / "readme.txt").write_bytes(b"read me\n")
+    made = subprocess.run([sfxpack_exe, "create", "--stub", stub_exe, tmp_path / "src", "-o", tmp_path / "out.exe",
+                           *arguments], capture_output=True, text=True, env=env)
+    assert made.returncode == 0, made.stderr
+    return made.stderr
+
+
+@pytest.mark.parametrize("arguments, fixed, strings", [
+    ([], None, None),
+    (["--product-version", "3.1"], ("3.1.0.0", "3.1.0.0"),
+     {"FileVersion": "3.1", "OriginalFilename": "out.exe", "ProductVersion": "3.1"}),
+    (["--file-version", "4"], ("4.0.0.0", "4.0.0.0"),
+     {"FileVersion": "4", "OriginalFilename": "out.exe", "ProductVersion": "4"}),
+    (["--file-version", "1.2.3.4", "--product-version", "65535.0.7"], ("1.2.3.4", "65535.0.7.0"),
+     {"FileVersion": "1.2.3.4", "OriginalFilename": "out.exe", "ProductVersion": "65535.0.7"}),
+    (["--company", "Ärger AG", "--caption", "Setup of Foo"], ("0.0.0.0", "0.0.0.0"),
+     {"CompanyName": "Ärger AG", "FileDescription": "Setup of Foo", "OriginalFilename": "out.exe"}),
+    (["--company", "A", "--caption", "Setup for %USERNAME%"], ("0.0.0.0", "0.0.0.0"),
+     {"CompanyName": "A", "OriginalFilename": "out.exe"}),
+    (["--file-description", "Own words", "--caption", "Setup", "--copyright", "© 2027"], ("0.0.0.0", "0.0.0.0"),
+     {"FileDescription": "Own words", "LegalCopyright": "© 2027", "OriginalFilename": "out.exe"}),
+], ids=["none", "product version alone", "file version alone", "both versions", "caption as description",
+        "caption with a variable", "description given"])
+def test_version_settings_and_what_they_stand_for(tmp_path, stub_exe, sfxpack_exe, arguments, fixed, strings):
+    create(sfxpack_exe, stub_exe, tmp_path, *arguments)
+    facts, code = info(sfxpack_exe, tmp_path / "out.exe")
+    assert code == 0
+    assert facts["version-info"] == ("no" if fixed is None else "yes")
+    assert facts["icon"] == "16x16 4-bit, 32x32 4-bit"  # the stub's own
+    if fixed:
+        assert (facts["file-version"], facts["product-version"]) == fixed
+        assert {k[len("version-"):]: v for k, v in facts.items() if k.startswith("version-")} == {
+            "info": "yes", **strings}
+
+
+def test_same_settings_give_the_same_bytes_and_the_image_its_checksum(tmp_path, stub_exe, sfxpack_exe):
+    (tmp_path / "green.ico").write_bytes(one_colour_icon((0, 200, 0), png_size=128))
+    outputs = []
+    for run in range(2):
+        create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "green.ico", "--admin", *IDENTITY,
+               env={**os.environ, "SOURCE_DATE_EPOCH": "1500000000"})
+        outputs.append((tmp_path / "out.exe").read_bytes())
+    assert outputs[0] == outputs[1]
+    facts, _ = info(sfxpack_exe, tmp_path / "out.exe")
+    image = outputs[0][:int(facts["image-end"])]
+    field = 0x40 + 24 + 64
+    assert struct.unpack_from("<I", image, field)[0] == compact_pe_headers.checksum(image, field)
+    assert len(image) % 512 == 0
+
+
+def test_icon_without_small_bitmaps_is_taken_with_a_warning(tmp_path, stub_exe, sfxpack_exe):
+    (tmp_path / "large.ico").write_bytes(icon_file([(256, png_image(256)), (48, bitmap_image(48, (1, 2, 3)))]))
+    warnings = create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "large.ico").splitlines()
+    assert [w.split(": icon has no ")[1][:5] for w in warnings] == ["16x16", "32x32"]
+    assert all(w.startswith(f"sfxpack: warning: {tmp_path / 'large.ico'}: ") for w in warnings)
+    facts, _ = info(sfxpack_exe, tmp_path / "out.exe")
+    assert facts["icon"] == "256x256 32-bit PNG, 48x48 32-bit"
+    (tmp_path / "small.ico").write_bytes(one_colour_icon((1, 2, 3), sizes=(16, 32)))
+    assert create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "small.ico") == ""
+
+
+def test_signed_in_create_keeps_its_identity(tmp_path, stub_exe, sfxpack_exe, material):
+    (tmp_path / "red.ico").write_bytes(one_colour_icon(RED))
+    create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "red.ico", *IDENTITY,
+           *create_arguments(signing_arguments("cert and key", material, tmp_path)))
+    check_signed(tmp_path / "out.exe", material, sfxpack_exe)
+    facts, _ = info(sfxpack_exe, tmp_path / "out.exe")
+    assert (facts["version-CompanyName"], facts["icon"]) == ("Müller & Söhne GmbH", "16x16 32-bit, 32x32 32-bit, 48x48 32-bit")
