@@ -1,3 +1,6 @@
+// The front end of sfxpack, at the top of its folder: main, the dispatch (here), each command with
+// its options and help; the libraries below it, base/ to pack/, each include only those before it.
+//
 // The command line of sfxpack: dispatch to the commands, help, and the report of failures.
 #pragma once
 

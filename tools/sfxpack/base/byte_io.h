@@ -1,3 +1,6 @@
+// base/ holds what every part of sfxpack uses: byte fields and whole files (here), the failures
+// it reports, the progress line and path texts.
+//
 // Little-endian fields in byte buffers, and whole-file reads and writes.
 #pragma once
 

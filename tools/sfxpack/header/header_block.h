@@ -1,3 +1,6 @@
+// header/ holds the header block behind the stub image: the block (here), its options, string
+// block and compressed text blocks, and the default texts built into sfxpack.
+//
 // The header block behind the stub image: SfxHeader, then its string block, plain or (option
 // compressed-strings) as compressed size C, uncompressed size U (u16 each), CRC-32 and C bytes
 // of raw deflate.

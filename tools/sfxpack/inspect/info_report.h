@@ -1,3 +1,6 @@
+// inspect/ holds what info and test find in a combined file: the report (here) and the entries
+// as the extractor's own reader lists them.
+//
 // What sfxpack info finds in a combined file, gathered once and printed as "key: value" lines or
 // as one JSON object, so that both forms hold the same facts.
 #pragma once

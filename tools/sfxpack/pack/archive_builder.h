@@ -1,3 +1,6 @@
+// pack/ holds what turns the sources into a combined file or a spanned set: the builder (here)
+// and its depfile.
+//
 // sfxpack create from sources: files and folders packed by sfxpack's own zip writer, zips
 // copied entry by entry, into one combined file or a spanned set. Everything is written under
 // temporary names and renamed at the end, so a failure leaves no output behind.

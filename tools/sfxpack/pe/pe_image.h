@@ -1,3 +1,6 @@
+// pe/ holds the stub's image and the combined file around it: the image (here), the checks and
+// changes of the stub, the combined file's layout, Authenticode and signing.
+//
 // The end of a stub's image, found the way the extractor finds it: the largest raw end of a
 // section, with the section table taken 248 bytes behind the PE signature; and the image's
 // Authenticode certificate table, which a signer appends at the end of the file.

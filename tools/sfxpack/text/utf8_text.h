@@ -1,3 +1,6 @@
+// text/ holds texts as sfxpack reads and shows them: UTF-8 (here), escapes, and the names and
+// times of entries.
+//
 // UTF-8 text as sfxpack reads it from names, header strings and catalogues.
 #pragma once
 

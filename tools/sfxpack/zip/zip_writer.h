@@ -1,3 +1,6 @@
+// zip/ holds the zip that sfxpack writes or copies: the sources, packing and deflate, records
+// and encryption (here), an existing zip's layout and offsets, spanned sets, reproducible output.
+//
 // The zip container as sfxpack writes it for packed files: a local header (with a zip64 block
 // holding both sizes when either needs 64 bits), the data (encrypted with the traditional
 // cipher when there is a password), and a central record with the NTFS times, the UTF-8 flag
