@@ -15,6 +15,18 @@ def bitmap_image(size, rgb):
     return header + bytes([blue, green, red, 255]) * (size * size) + bytes((size + 31) // 32 * 4 * size)
 
 
+def disc_image(size, disc, ground):
+    """A 32-bit bitmap image of a disc of one colour on a ground of another."""
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = b""
+    for y in range(size):
+        for x in range(size):
+            inside = (x + 0.5 - size / 2) ** 2 + (y + 0.5 - size / 2) ** 2 < (0.34 * size) ** 2
+            red, green, blue = disc if inside else ground
+            pixels += bytes([blue, green, red, 255])
+    return header + pixels + bytes((size + 31) // 32 * 4 * size)
+
+
 def png_image(size, seed=25):
     """A PNG image of random RGBA pixels, which deflate cannot shrink: about 4 * size² bytes."""
     rnd = random.Random(seed)

@@ -12,7 +12,7 @@ import subprocess
 import pytest
 
 from driver_session import windows_path
-from icon_files import bitmap_image, icon_file, one_colour_icon, png_image
+from icon_files import bitmap_image, disc_image, icon_file, one_colour_icon, png_image
 from build_folders import ROOT
 from signing_setup import create_arguments, material, signing_arguments
 from test_manifest import RT_MANIFEST, resource
@@ -39,6 +39,45 @@ def check_identity(driver, exe):
     icon = driver.command("icon", exe, 32)
     assert (icon["count"], icon["large"], icon["small"]) == (1, True, True)
     assert (icon["width"], icon["height"], icon["centre"]) == (32, 32, list(RED))
+
+
+ORANGE, NAVY = (250, 140, 10), (20, 50, 120)
+SS_TYPEMASK, SS_ICON = 0x1F, 3
+SCREENSHOTS = ROOT / "build" / "screenshots"
+
+
+def screen_pixel(bmp, x, y):
+    """The colour at x, y of a 24-bit BMP file."""
+    data = bmp.read_bytes()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height = struct.unpack_from("<ii", data, 18)
+    row = y if height < 0 else abs(height) - 1 - y
+    at = offset + row * ((3 * width + 3) & ~3) + 3 * x
+    blue, green, red = data[at:at + 3]
+    return red, green, blue
+
+
+def test_dialog_shows_the_products_icon(tmp_path, stub_exe, sfxpack_exe, driver, launch):
+    icon = tmp_path / "product.ico"
+    icon.write_bytes(icon_file([(size, disc_image(size, ORANGE, NAVY)) for size in (16, 32, 48)]))
+    exe, _ = pack(sfxpack_exe, stub_exe, tmp_path, "--icon", icon, "--caption", "Übersetzer Pro 2.5", *IDENTITY)
+    run = launch(exe)
+    dialog = run.main_dialog()
+    shown = next(c for c in dialog["children"] if c["class"].lower() == "static" and c["style"] & SS_TYPEMASK == SS_ICON)
+    left, top, right, bottom = shown["rect"]
+    screen = tmp_path / "screen.bmp"
+    for _ in range(100):  # until the dialog has painted its icon
+        driver.command("screenshot", windows_path(screen))
+        if screen_pixel(screen, (left + right) // 2, (top + bottom) // 2) == ORANGE:
+            break
+    assert screen_pixel(screen, (left + right) // 2, (top + bottom) // 2) == ORANGE
+    assert screen_pixel(screen, left + 1, top + 1) == NAVY
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    d_left, d_top, d_right, d_bottom = dialog["rect"]
+    subprocess.run(["convert", screen, "-crop", f"{d_right - d_left}x{d_bottom - d_top}+{d_left}+{d_top}", "+repage",
+                    SCREENSHOTS / "product-icon.png"], check=True)
+    run.click(2, "--hwnd", dialog["hwnd"])
+    assert run.wait_exit() == 0
 
 
 def test_windows_shows_the_icon_and_version_and_the_file_extracts(tmp_path, stub_exe, sfxpack_exe, driver,

@@ -1,9 +1,11 @@
-// pe/ holds the stub's image and the combined file around it: the image (here), the checks and
-// changes of the stub, the combined file's layout, Authenticode and signing.
+// pe/ holds the stub's image and the combined file around it: the image (here), the stub's
+// resources and their editor (the product's icon, version and manifest level), the combined
+// file's layout, Authenticode and signing.
 //
 // The end of a stub's image, found the way the extractor finds it: the largest raw end of a
-// section, with the section table taken 248 bytes behind the PE signature; and the image's
-// Authenticode certificate table, which a signer appends at the end of the file.
+// section, with the section table taken 248 bytes behind the PE signature; the section table and
+// the checksum as the editor changes them; and the image's Authenticode certificate table, which
+// a signer appends at the end of the file.
 #pragma once
 
 #include <cstdint>
