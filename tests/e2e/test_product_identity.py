@@ -84,15 +84,14 @@ def test_windows_shows_the_icon_and_version_and_the_file_extracts(tmp_path, stub
                                                                    launch, material):
     (tmp_path / "red.ico").write_bytes(one_colour_icon(RED, png_size=256))
     assert (tmp_path / "red.ico").stat().st_size > 250000
-    exe, out = pack(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "red.ico", *IDENTITY)
+    exe, out = pack(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "red.ico", "--option", "automatic", *IDENTITY)
     check_identity(driver, windows_path(exe))
     facts, code = info(sfxpack_exe, exe)
     assert code == 0
     assert facts["icon"] == "16x16 32-bit, 32x32 32-bit, 48x48 32-bit, 256x256 32-bit PNG"
     assert (facts["file-version"], facts["version-LegalCopyright"]) == ("2.5.1.77", "© 2027 Müller & Söhne")
 
-    run = launch(exe, "/S")
-    assert run.wait_exit(timeout_ms=60000) == 0
+    assert launch(exe).wait_exit(timeout_ms=60000) == 0  # automatic mode: no question, no report
     check_tree(out)
     check_readers(exe, sfxpack_exe, tmp_path)
 
