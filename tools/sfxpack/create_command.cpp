@@ -55,7 +55,7 @@ IdentityEdits IdentityOf(const CreateSettings& settings, std::vector<std::string
   const VersionSettings& version = settings.Version;
   for (const auto& [text, flag] : {std::pair{&version.Company, "--company"}, {&version.ProductName, "--product-name"},
                                    {&version.FileDescription, "--file-description"}, {&version.Copyright, "--copyright"}}) {
-    if (*text && !IsUtf8(**text)) throw UsageError(std::string(flag) + " is not UTF-8");
+    if (*text && !IsUtf8(**text)) throw InputError(std::string(flag) + " is not valid UTF-8");
   }
   if (version.Given()) {
     const auto caption = settings.Build.Strings.find(1);

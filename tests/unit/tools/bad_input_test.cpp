@@ -72,7 +72,7 @@ TEST_F(BadInput, EachEndsWithItsMessageAndExitCode) {
       {CreateWith("--product-version", "2..1"), 2, "--product-version 2..1 is not a version"},
       {CreateWith("--file-version", "v2"), 2, "--file-version v2 is not a version"},
       {CreateWith("--file-version", ""), 2, "--file-version  is not a version"},
-      {CreateWith("--company", "\xFF"), 2, "--company is not UTF-8"},
+      {CreateWith("--company", "\xFF"), 1, "--company is not valid UTF-8"},
       {CreateWith("--icon", PathOf("missing.ico")), 1, "cannot open " + PathOf("missing.ico")},
       {CreateWith("--icon", Zip), 1, Zip + ": not an icon file (no .ico header)"},
       {CreateWith("--icon", WriteFile("cut.ico", twoListedOne)), 1, "cut.ico: icon file is truncated"},

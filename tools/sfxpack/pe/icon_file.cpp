@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/failure.h"
+#include "text/utf8_text.h"
 
 namespace {
 constexpr std::uint16_t RtIcon = 3, RtGroupIcon = 14;
@@ -100,7 +101,7 @@ std::vector<std::string> IconConcerns(const std::vector<IconImage>& images) {
 
 void ReplaceIconGroup(ResourceTree& tree, const ResourceKey& group, const std::vector<IconImage>& images) {
   Resource* const found = FindGroup(tree, group);
-  if (!found) throw InputError("stub has no icon group " + std::string(group.Name.begin(), group.Name.end()));
+  if (!found) throw InputError("stub has no icon group " + Utf8Of(group.Name));
   const Resource old = *found;
   std::set<std::uint16_t> listed;
   for (std::size_t i = 0, count = GroupCount(old.Data); i < count; ++i) {

@@ -1,7 +1,5 @@
 #include "pe/version_info.h"
 
-#include <regex>
-
 #include "base/failure.h"
 #include "text/utf8_text.h"
 
@@ -77,6 +75,17 @@ ReadBlock Read(const Bytes& data, std::size_t at, std::size_t end, int depth) {
   return block;
 }
 
+// Whether the text names a %VARIABLE% that the extractor would expand.
+bool HoldsVariable(const std::string& text) {
+  for (std::size_t open = text.find('%'); open != std::string::npos;) {
+    const std::size_t close = text.find('%', open + 1);
+    if (close == std::string::npos) return false;
+    if (close > open + 1) return true;
+    open = close;
+  }
+  return false;
+}
+
 std::string TextOf(const Bytes& value) {
   std::u16string units;
   for (std::size_t i = 0; i + 1 < value.size(); i += 2) units += static_cast<char16_t>(value[i] | value[i + 1] << 8);
@@ -117,14 +126,15 @@ VersionInfo VersionInfoOf(const VersionSettings& settings, const std::string& ca
   if (fileVersion) info.FileVersion = ParseVersion(*fileVersion, "--file-version");
   if (productVersion) info.ProductVersion = ParseVersion(*productVersion, "--product-version");
   std::optional<std::string> description = settings.FileDescription;
-  if (!description && !caption.empty() && !std::regex_search(caption, std::regex("%[^%]+%"))) description = caption;
+  if (!description && !caption.empty() && !HoldsVariable(caption)) description = caption;
+  const std::optional<std::string> originalName = fileName;
   const std::pair<const char*, const std::optional<std::string>*> strings[] = {
-      {"CompanyName", &settings.Company},   {"FileDescription", &description},
-      {"FileVersion", &fileVersion},        {"LegalCopyright", &settings.Copyright},
-      {"ProductName", &settings.ProductName}, {"ProductVersion", &productVersion}};
+      {"CompanyName", &settings.Company},       {"FileDescription", &description},
+      {"FileVersion", &fileVersion},            {"LegalCopyright", &settings.Copyright},
+      {"OriginalFilename", &originalName},      {"ProductName", &settings.ProductName},
+      {"ProductVersion", &productVersion}};
   for (const auto& [name, value] : strings) {
     if (*value && !(*value)->empty()) info.Strings.emplace_back(name, **value);
-    if (std::string(name) == "LegalCopyright") info.Strings.emplace_back("OriginalFilename", fileName);
   }
   return info;
 }
