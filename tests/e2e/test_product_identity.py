@@ -15,7 +15,7 @@ from driver_session import windows_path
 from icon_files import bitmap_image, disc_image, icon_file, one_colour_icon, png_image
 from build_folders import ROOT
 from signing_setup import create_arguments, material, signing_arguments
-from test_manifest import RT_MANIFEST, resource
+from pe_resources import RT_GROUP_ICON, RT_ICON, RT_MANIFEST, RT_VERSION, resources
 from test_sfxpack_sign import check_readers, check_signed, info, sign
 from test_sfxpack_wine import check_tree, pack
 
@@ -143,9 +143,10 @@ def test_same_settings_give_the_same_bytes_and_the_image_its_checksum(tmp_path, 
     outputs = []
     for run in range(2):
         create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "green.ico", "--admin", *IDENTITY,
-               env={**os.environ, "SOURCE_DATE_EPOCH": "1500000000"})
+               "--depfile", tmp_path / "out.d", env={**os.environ, "SOURCE_DATE_EPOCH": "1500000000"})
         outputs.append((tmp_path / "out.exe").read_bytes())
     assert outputs[0] == outputs[1]
+    assert str(tmp_path / "green.ico") in (tmp_path / "out.d").read_text()  # a build rebuilds on its change
     facts, _ = info(sfxpack_exe, tmp_path / "out.exe")
     image = outputs[0][:int(facts["image-end"])]
     field = 0x40 + 24 + 64
@@ -171,3 +172,17 @@ def test_signed_in_create_keeps_its_identity(tmp_path, stub_exe, sfxpack_exe, ma
     check_signed(tmp_path / "out.exe", material, sfxpack_exe)
     facts, _ = info(sfxpack_exe, tmp_path / "out.exe")
     assert (facts["version-CompanyName"], facts["icon"]) == ("Müller & Söhne GmbH", "16x16 32-bit, 32x32 32-bit, 48x48 32-bit")
+
+
+def test_every_other_resource_stays_as_the_stub_has_it(tmp_path, stub_exe, sfxpack_exe):
+    (tmp_path / "red.ico").write_bytes(one_colour_icon(RED, png_size=256))
+    create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "red.ico", "--admin", *IDENTITY)
+    before, after = resources(stub_exe.read_bytes()), resources((tmp_path / "out.exe").read_bytes())
+    edited = {RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST}
+    kept = {key: data for key, data in before.items() if key[0] not in edited}
+    assert {key: data for key, data in after.items() if key[0] not in edited} == kept
+    assert {key[1] for key in kept} >= {"MAINDIALOG", "FILEEXIST", "PASSWD", "LANGS", 128}
+    group = [key for key in after if key[0] == RT_GROUP_ICON]
+    assert group == [(RT_GROUP_ICON, "MNICON", group[0][2])]
+    assert len([key for key in after if key[0] == RT_ICON]) == 4
+    assert [key for key in after if key[0] == RT_VERSION] == [(RT_VERSION, 1, 0x0409)]
