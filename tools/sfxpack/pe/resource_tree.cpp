@@ -108,6 +108,7 @@ std::vector<Range> Runs(const ResourceTree& resources, Range range, Field field)
 std::size_t Aligned(std::size_t size) { return (size + DataAlignment - 1) / DataAlignment * DataAlignment; }
 
 void WriteDirectoryHead(Bytes& tree, std::size_t at, const std::vector<ResourceKey>& keys) {
+  if (keys.size() > 0xFFFF) throw InputError("more than 65535 resources in one directory");
   const auto named = std::count_if(keys.begin(), keys.end(), [](const ResourceKey& k) { return !k.Name.empty(); });
   Set16(tree, at + 12, static_cast<std::uint16_t>(named));
   Set16(tree, at + 14, static_cast<std::uint16_t>(keys.size() - named));
@@ -141,7 +142,6 @@ Bytes WriteResourceTree(ResourceTree resources, std::uint32_t sectionRva) {
     if (!InTreeOrder(resources[i - 1], resources[i])) throw InputError("a resource is listed twice");
   }
   const std::vector<Range> types = Runs(resources, {0, resources.size()}, [](const Resource& r) { return r.Type; });
-  if (types.size() > 0xFFFF) throw InputError("too many resource types");
   std::vector<std::vector<Range>> names;
   for (const Range& type : types) names.push_back(Runs(resources, type, [](const Resource& r) { return r.Name; }));
 
@@ -185,7 +185,9 @@ Bytes WriteResourceTree(ResourceTree resources, std::uint32_t sectionRva) {
       Set32(tree, entry, keyField(nameKeys[n]));
       Set32(tree, entry + 4, HighBit | static_cast<std::uint32_t>(languageDirectories[language]));
       const Range range = names[t][n];
-      Set16(tree, languageDirectories[language] + 14, static_cast<std::uint16_t>(range.End - range.Begin));
+      std::vector<ResourceKey> languageKeys;
+      for (std::size_t r = range.Begin; r < range.End; ++r) languageKeys.push_back(ResourceId(resources[r].Language));
+      WriteDirectoryHead(tree, languageDirectories[language], languageKeys);
       for (std::size_t r = range.Begin; r < range.End; ++r) {
         const std::size_t languageEntry = languageDirectories[language] + DirectorySize + EntrySize * (r - range.Begin);
         Set32(tree, languageEntry, resources[r].Language);
