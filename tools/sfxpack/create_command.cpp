@@ -44,13 +44,12 @@ std::string InstalledStub(const char* stubName) {
                    "share/fwsfx/); name one with --stub");
 }
 
-// The edits of the stub's resources that the settings ask for; the icon's concerns go to warnings.
-IdentityEdits IdentityOf(const CreateSettings& settings, std::vector<std::string>& warnings) {
+// The edits of the stub's resources that the settings ask for.
+IdentityEdits IdentityOf(const CreateSettings& settings) {
   IdentityEdits edits;
   if (settings.IconPath) {
     const std::string& path = *settings.IconPath;
     edits.Icon = ConcerningFile(path, [&] { return ReadIconFile(ReadFilePrefix(path, LargestIconFile + 1)); });
-    for (std::string& concern : IconConcerns(edits.Icon)) warnings.push_back(path + ": " + concern);
   }
   const VersionSettings& version = settings.Version;
   for (const auto& [text, flag] : {std::pair{&version.Company, "--company"}, {&version.ProductName, "--product-name"},
@@ -100,19 +99,19 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   if (settings.Languages && settings.StubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");
   const std::string stub = settings.StubPath ? *settings.StubPath : InstalledStub(settings.Languages ? InternationalStubName : StubName);
-  std::vector<std::string> warnings;
-  const IdentityEdits identity = IdentityOf(settings, warnings);
-  if (settings.IconPath) build.Inputs.push_back(*settings.IconPath);
+  const IdentityEdits identity = IdentityOf(settings);
   build.Stub = ReadFileBytes(stub);
   build.Inputs.push_back(stub);
   ConcerningFile(stub, [&] {
     CheckBareStub(build.Stub);
     EditIdentity(build.Stub, identity);
   });
-  if (!build.Quiet) {
-    for (const std::string& warning : warnings) err << "sfxpack: warning: " << warning << "\n";
+  if (settings.IconPath) {
+    build.Inputs.push_back(*settings.IconPath);
+    for (const std::string& concern : IconConcerns(identity.Icon)) {
+      if (!build.Quiet) err << "sfxpack: warning: " << *settings.IconPath << ": " << concern << "\n";
+    }
   }
-  warnings.clear();
   build.OutPath = *settings.OutPath;
   if (settings.Sign.Requested()) {
     // Set up before the packing, so that a missing signer is told at once.
@@ -142,6 +141,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   Bytes combined = std::move(build.Stub);
   const Bytes headerBlock = EncodeHeaderBlock(build.Header, build.Strings);
   const std::uint64_t zipStart = combined.size() + headerBlock.size();
+  std::vector<std::string> warnings;
   Bytes zip = ReadFileBytes(zipPath);
   std::size_t entries = 0;
   zip = ConcerningFile(zipPath,
