@@ -9,6 +9,7 @@
 #include "base/failure.h"
 #include "pe/image_resources.h"
 #include "pe/pe_image.h"
+#include "tools/sfxpack_fixture.h"
 
 namespace {
 constexpr std::size_t Optional = 0x40 + 24, Table = 0x40 + 248;
@@ -114,12 +115,8 @@ TEST(ImageResources, StubsLaidOutOtherwiseAreRefusedAndKept) {
   };
   for (const auto& row : rows) {
     Bytes image = row.Image;
-    try {
-      ReplaceImageResources(image, Tree(10));
-      ADD_FAILURE() << row.What << " was edited";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(row.Message), std::string::npos) << row.What << ": " << error.what();
-    }
+    const std::string error = InputErrorOf([&] { ReplaceImageResources(image, Tree(10)); });
+    EXPECT_NE(error.find(row.Message), std::string::npos) << row.What << ": " << error;
     EXPECT_EQ(image, row.Image) << row.What;
   }
   EXPECT_THROW(ReadImageResources(changed([](Bytes& i) { Set16(i, 0x400 + 14, 500); })), InputError);

@@ -10,6 +10,7 @@
 #include "base/failure.h"
 #include "pe/icon_file.h"
 #include "pe/resource_tree.h"
+#include "tools/sfxpack_fixture.h"
 
 namespace {
 constexpr std::uint32_t Rva = 0x12000;
@@ -123,12 +124,8 @@ TEST(ResourceTree, DamagedTreesAreRefused) {
       {"a named entry counted as numbered", with(12, 0x00010000 | Get16(good, 14)), "miscounts its named entries"},
   };
   for (const auto& row : rows) {
-    try {
-      ReadResourceTree(row.Tree, Rva);
-      ADD_FAILURE() << row.What << " was read";
-    } catch (const InputError& error) {
-      EXPECT_NE(std::string(error.what()).find(row.Message), std::string::npos) << row.What << ": " << error.what();
-    }
+    const std::string error = InputErrorOf([&] { ReadResourceTree(row.Tree, Rva); });
+    EXPECT_NE(error.find(row.Message), std::string::npos) << row.What << ": " << error;
   }
 }
 }  // namespace
