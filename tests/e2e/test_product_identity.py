@@ -86,6 +86,8 @@ def test_windows_shows_the_icon_and_version_and_the_file_extracts(tmp_path, stub
     assert (tmp_path / "red.ico").stat().st_size > 250000
     exe, out = pack(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "red.ico", "--option", "automatic", *IDENTITY)
     check_identity(driver, windows_path(exe))
+    large = driver.command("icon", windows_path(exe), 256)  # the PNG image
+    assert (large["width"], large["height"]) == (256, 256)
     facts, code = info(sfxpack_exe, exe)
     assert code == 0
     assert facts["icon"] == "16x16 32-bit, 32x32 32-bit, 48x48 32-bit, 256x256 32-bit PNG"
