@@ -10,6 +10,8 @@ import subprocess
 
 import pytest
 
+from build_folders import STUB
+from icon_files import one_colour_icon
 from test_sfxpack_create import MODIFIED_NS, WESTERN_FILES, create, make_tree
 from test_sfxpack_listing import ZIPS, bare_stub, python_zip
 
@@ -88,6 +90,9 @@ def as_text(key, value):
         return "-"
     if isinstance(value, str):
         return escaped(value)
+    if isinstance(value, list):  # the icon's images
+        return ", ".join(f"{i['width']}x{i['height']} {i['bits']}-bit" + (" PNG" if i["png"] else "")
+                         for i in value) or "none"
     if "ok" in value:
         return "0x%08X (%s)" % (value["value"], "ok" if value["ok"] else "bad")
     shown = str(value["value"]) if key == "overwrite" else "0x%04X" % value["value"]
@@ -113,6 +118,13 @@ def own_kinds():
             return tmp_path / "out.exe"
         return make
 
+    def identity(tmp_path, sfxpack, stub):
+        (tmp_path / "red.ico").write_bytes(one_colour_icon((255, 0, 0), png_size=64))
+        make_tree(tmp_path / "src")
+        create(sfxpack, STUB, tmp_path / "src", "-o", tmp_path / "out.exe", "--icon", tmp_path / "red.ico",
+               "--company", "Müller\tGmbH", "--product-version", "1.2", "--caption", "Setup")
+        return tmp_path / "out.exe"
+
     def zip_behind(offsets):
         def make(tmp_path, sfxpack, stub):
             create(sfxpack, stub, python_zip(tmp_path), "-o", tmp_path / "out.exe", "--offsets", offsets)
@@ -127,6 +139,7 @@ def own_kinds():
                                             "--fallback", "b", "--start-message", "Line 1\r\nLine 2",
                                             "--compress-strings", "--option", "automatic", "--overwrite", "ask",
                                             "--start-style", "yesno+question")),
+        ("icon and version of the real stub", identity),
         ("one zip kept", zip_behind("keep")),
         ("one zip adjusted", zip_behind("adjust")),
     ]

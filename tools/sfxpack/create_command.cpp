@@ -19,7 +19,9 @@
 #include "header/header_block.h"
 #include "header/options.h"
 #include "zip/record_sink.h"
+#include "pe/product_identity.h"
 #include "pe/signer_run.h"
+#include "text/utf8_text.h"
 #include "zip/reproducible.h"
 #include "zip/spanned_set.h"
 
@@ -40,6 +42,27 @@ std::string InstalledStub(const char* stubName) {
   }
   throw InputError(std::string("no installed stub (") + stubName + " beside sfxpack or in "
                    "share/fwsfx/); name one with --stub");
+}
+
+// The edits of the stub's resources that the settings ask for.
+IdentityEdits IdentityOf(const CreateSettings& settings) {
+  IdentityEdits edits;
+  if (settings.IconPath) {
+    const std::string& path = *settings.IconPath;
+    edits.Icon = ConcerningFile(path, [&] { return ReadIconFile(ReadFilePrefix(path, LargestIconFile + 1)); });
+  }
+  const VersionSettings& version = settings.Version;
+  for (const auto& [text, flag] : {std::pair{&version.Company, "--company"}, {&version.ProductName, "--product-name"},
+                                   {&version.FileDescription, "--file-description"}, {&version.Copyright, "--copyright"}}) {
+    if (*text && !IsUtf8(**text)) throw InputError(std::string(flag) + " is not valid UTF-8");
+  }
+  if (version.Given()) {
+    const auto caption = settings.Build.Strings.find(1);
+    edits.Version = VersionInfoOf(version, caption == settings.Build.Strings.end() ? "" : caption->second,
+                                  std::filesystem::path(*settings.OutPath).filename().string());
+  }
+  edits.RequireAdministrator = settings.Admin;
+  return edits;
 }
 
 bool IsZipPath(const std::string& path) {
@@ -76,12 +99,19 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   if (settings.Languages && settings.StubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");
   const std::string stub = settings.StubPath ? *settings.StubPath : InstalledStub(settings.Languages ? InternationalStubName : StubName);
+  const IdentityEdits identity = IdentityOf(settings);
   build.Stub = ReadFileBytes(stub);
   build.Inputs.push_back(stub);
   ConcerningFile(stub, [&] {
     CheckBareStub(build.Stub);
-    if (settings.Admin) RequireAdministrator(build.Stub);
+    EditIdentity(build.Stub, identity);
   });
+  if (settings.IconPath) {
+    build.Inputs.push_back(*settings.IconPath);
+    for (const std::string& concern : IconConcerns(identity.Icon)) {
+      if (!build.Quiet) err << "sfxpack: warning: " << *settings.IconPath << ": " << concern << "\n";
+    }
+  }
   build.OutPath = *settings.OutPath;
   if (settings.Sign.Requested()) {
     // Set up before the packing, so that a missing signer is told at once.

@@ -5,6 +5,7 @@
 #include "zip/exclude_patterns.h"
 #include "base/failure.h"
 #include "header/options.h"
+#include "pe/version_info.h"
 #include "zip/password.h"
 #include "zip/deflate_pieces.h"
 #include "settings_file.h"
@@ -14,6 +15,7 @@ constexpr const char* Packing = "Packing";
 constexpr const char* Header = "Header settings";
 constexpr const char* Signing = "Signing";
 constexpr const char* Builds = "Sources and builds";
+constexpr const char* Identity = "The product's icon and version";
 
 // A size in bytes, with an optional k, M or G (1024, 1024², 1024³).
 std::uint64_t ParseVolumeSize(const std::string& text) {
@@ -56,6 +58,19 @@ void AddExcludes(CreateSettings& settings, const std::vector<std::string>& patte
 template <int Id>
 void SetString(CreateSettings& settings, const std::string& value) {
   settings.Build.Strings[Id] = value;
+}
+
+// A text of the version information, which Windows shows as UTF-16.
+template <std::optional<std::string> VersionSettings::*Field>
+void SetVersionText(CreateSettings& settings, const std::string& value) {
+  settings.Version.*Field = value;
+}
+
+// A VERSION of the version information, checked as it is given.
+template <std::optional<std::string> VersionSettings::*Field>
+void SetVersion(CreateSettings& settings, const std::string& value, const char* flag) {
+  ParseVersion(value, flag);
+  settings.Version.*Field = value;
 }
 
 // The signing row of that index: the setting sfxpack sign takes, named with its create name.
@@ -134,6 +149,38 @@ constexpr CreateOption Table[] = {
        s.Offsets = ParseOffsets(v);
        s.OffsetsGiven = true;
      }},
+    {"icon", nullptr, "FILE.ico", false, Identity,
+     "the combined file's icon, also shown by its dialogs: the images of FILE.ico (any sizes and "
+     "depths, PNG images too) replace the stub's; warns without a 16- and a 32-pixel bitmap image "
+     "(the sizes the dialogs draw; Windows XP draws no PNG images)",
+     [](CreateSettings& s, const std::string& v) { s.IconPath = v; }},
+    {"company", nullptr, "T", false, Identity,
+     "the company in the version information (CompanyName) that Explorer's properties and "
+     "deployment tools read; with any setting of this group the version information is written",
+     SetVersionText<&VersionSettings::Company>},
+    {"product-name", nullptr, "T", false, Identity,
+     "the product's name (ProductName)",
+     SetVersionText<&VersionSettings::ProductName>},
+    {"product-version", nullptr, "VERSION", false, Identity,
+     "the product's version, one to four numbers of 0 to 65535 separated by dots, such as 2.5.1: "
+     "the text as given (ProductVersion) and the fixed version with zeros added (2.5.1.0); also "
+     "the file version when that is not given",
+     [](CreateSettings& s, const std::string& v) {
+       SetVersion<&VersionSettings::ProductVersion>(s, v, "--product-version");
+     }},
+    {"file-version", nullptr, "VERSION", false, Identity,
+     "the file's version (FileVersion), written as the product's; also the product version when "
+     "that is not given; neither given: 0.0.0.0 and no version texts",
+     [](CreateSettings& s, const std::string& v) {
+       SetVersion<&VersionSettings::FileVersion>(s, v, "--file-version");
+     }},
+    {"file-description", nullptr, "T", false, Identity,
+     "what the file is (FileDescription; the UAC prompt and Task Manager show it); default: the "
+     "caption, unless it holds a %VARIABLE%",
+     SetVersionText<&VersionSettings::FileDescription>},
+    {"copyright", nullptr, "T", false, Identity,
+     "the copyright notice (LegalCopyright); OriginalFilename is always OUT's name",
+     SetVersionText<&VersionSettings::Copyright>},
     {"caption", nullptr, "T", false, Header,
      "the dialog's caption (UTF-8, as all header strings; empty means not set)",
      SetString<1>},

@@ -9,6 +9,7 @@
 
 #include "pack/archive_builder.h"
 #include "pe/combined_file.h"
+#include "pe/version_info.h"
 #include "sign_options.h"
 
 // Everything create is told before it builds.
@@ -17,6 +18,8 @@ struct CreateSettings {
   std::optional<std::string> StubPath, OutPath, Password;
   bool Languages = false;
   bool Admin = false;
+  std::optional<std::string> IconPath;
+  VersionSettings Version;
   ZipOffsets Offsets = ZipOffsets::Keep;
   bool OffsetsGiven = false;
   SignSettings Sign;

@@ -8,6 +8,7 @@
 #include "header/header_block.h"
 #include "inspect/info_report.h"
 #include "header/options.h"
+#include "pe/product_identity.h"
 
 namespace {
 // The header's fields and strings, and where the archive lies.
@@ -47,6 +48,25 @@ void GatherSignature(const SignatureFacts& signature, InfoFacts& facts) {
   facts.push_back(TextFact("authenticode-digest", signature.Digest));
 }
 
+// The version information (its fixed versions and each string) and the icon's images.
+void GatherIdentity(const ProductIdentity& identity, InfoFacts& facts) {
+  facts.push_back(YesNoFact("version-info", identity.Version.has_value()));
+  if (identity.Version) {
+    facts.push_back(TextFact("file-version", VersionText(identity.Version->FileVersion)));
+    facts.push_back(TextFact("product-version", VersionText(identity.Version->ProductVersion)));
+    for (const auto& [name, text] : identity.Version->Strings) facts.push_back(TextFact("version-" + name, text));
+  }
+  std::string text, json;
+  for (const IconImage& image : identity.Icon) {
+    const std::string size = std::to_string(image.Width) + "x" + std::to_string(image.Height);
+    text += (text.empty() ? "" : ", ") + size + " " + std::to_string(image.BitCount) + "-bit" + (image.Png ? " PNG" : "");
+    json += std::string(json.empty() ? "" : ", ") + "{\"width\": " + std::to_string(image.Width) +
+            ", \"height\": " + std::to_string(image.Height) + ", \"bits\": " + std::to_string(image.BitCount) +
+            ", \"png\": " + (image.Png ? "true" : "false") + "}";
+  }
+  facts.push_back({"icon", text.empty() ? "none" : text, "[" + json + "]"});
+}
+
 // Everything info reports; what was gathered before an InputError stays in the report.
 void GatherInfo(const std::string& path, InfoReport& report) {
   const Bytes bytes = ReadFileBytes(path);
@@ -59,6 +79,7 @@ void GatherInfo(const std::string& path, InfoReport& report) {
   GatherHeader(file, report);
   GatherSignature(ConcerningFile(path, [&] { return ReadSignatureFacts(bytes, file.ArchiveStart); }),
                   report.Facts);
+  GatherIdentity(ConcerningFile(path, [&] { return ReadProductIdentity(bytes); }), report.Facts);
   GatherEntries(path, file, report);
 }
 

@@ -33,12 +33,15 @@
 //   code-pages                             the ANSI and OEM code pages      -> {"ansi": N, "oem": N}
 //   base-units                             GetDialogBaseUnits               -> {"x": N, "y": N}
 //   screenshot FILE.bmp                    the whole screen as a 24-bit BMP
+//   version-info FILE                      the file's version information (file_identity.h)
+//   icon FILE SIZE                         the file's icon at SIZE pixels (file_identity.h)
 // Waiting commands give {"exited": N} instead when the selected process ends first, and
 // {"error": "..."} when the time runs out. W is {"hwnd", "pid", "class", "caption",
 // "caption_width" (in the caption font), "rect",
 // "visible", "enabled", "children": [{"id", "class", "text", "style", "visible", "enabled",
 // "checked" (check boxes and radio buttons only), and how the text fits: "rect", "client",
 // "text_extent", "wrapped_height" (text_fit.h)}]}.
+#include "file_identity.h"
 #include "json_text.h"
 #include "list_view.h"
 #include "screenshot.h"
@@ -418,6 +421,8 @@ std::string RunCommand(const std::vector<std::wstring>& fields) {
     const LONG units = GetDialogBaseUnits();
     return "{\"x\": " + std::to_string(LOWORD(units)) + ", \"y\": " + std::to_string(HIWORD(units)) + "}";
   }
+  if (command == L"version-info") return VersionInfoJson(arguments.At(0, "file"));
+  if (command == L"icon") return IconJson(arguments.At(0, "file"), _wtoi(arguments.At(1, "size").c_str()));
   if (command == L"code-pages")
     return "{\"ansi\": " + std::to_string(GetACP()) + ", \"oem\": " + std::to_string(GetOEMCP()) + "}";
   throw Failure{"unknown command " + Utf8Of(command)};

@@ -38,6 +38,17 @@ TEST_F(BadInput, EachEndsWithItsMessageAndExitCode) {
   Bytes notPe = ReadFileBytes(Stub);
   notPe[0x40] = 'X';
   const std::string longest(518, 'x');
+  // .ico files: a header for two images with one listed, one image behind the end, none at all,
+  // one that is neither PNG nor bitmap, and one too large.
+  const Bytes twoListedOne = {0, 0, 1, 0, 2, 0, 16, 16, 0, 0, 1, 0, 32, 0, 40, 0, 0, 0, 22, 0, 0, 0};
+  Bytes beyondEnd = twoListedOne;
+  beyondEnd[4] = 1;
+  const Bytes noImages = {0, 0, 1, 0, 0, 0};
+  Bytes notAnImage = beyondEnd;
+  notAnImage[14] = 4;
+  notAnImage.insert(notAnImage.end(), {'G', 'I', 'F', '8'});
+  Bytes tooLarge(16 * 1024 * 1024 + 1);
+  std::copy(noImages.begin(), noImages.end(), tooLarge.begin());
   const struct {
     std::vector<std::string> Args;
     int ExitCode;
@@ -56,6 +67,20 @@ TEST_F(BadInput, EachEndsWithItsMessageAndExitCode) {
       {CreateWith("--start-style", "yesno+error+question"), 2, "two names for one part"},
       {CreateWith("--offsets", "move"), 2, "--offsets takes keep or adjust"},
       {{"info"}, 2, "info takes one FILE"},
+      {CreateWith("--file-version", "1.2.3.4.5"), 2, "--file-version 1.2.3.4.5 is not a version"},
+      {CreateWith("--product-version", "2.70000"), 2, "--product-version 2.70000 is not a version"},
+      {CreateWith("--product-version", "2..1"), 2, "--product-version 2..1 is not a version"},
+      {CreateWith("--file-version", "v2"), 2, "--file-version v2 is not a version"},
+      {CreateWith("--file-version", ""), 2, "--file-version  is not a version"},
+      {CreateWith("--company", "\xFF"), 1, "--company is not valid UTF-8"},
+      {CreateWith("--icon", PathOf("missing.ico")), 1, "cannot open " + PathOf("missing.ico")},
+      {CreateWith("--icon", Zip), 1, Zip + ": not an icon file (no .ico header)"},
+      {CreateWith("--icon", WriteFile("cut.ico", twoListedOne)), 1, "cut.ico: icon file is truncated"},
+      {CreateWith("--icon", WriteFile("beyond.ico", beyondEnd)), 1, "beyond.ico: icon image 1 lies beyond the end"},
+      {CreateWith("--icon", WriteFile("none.ico", noImages)), 1, "none.ico: icon file holds no images"},
+      {CreateWith("--icon", WriteFile("gif.ico", notAnImage)), 1, "gif.ico: image 1 is neither a PNG file nor a bitmap"},
+      {CreateWith("--icon", WriteFile("large.ico", tooLarge)), 1, "large.ico: icon file is larger than 16 MB"},
+      {CreateWith("--company", "Example"), 1, "stub has no resource directory to edit"},
       {CreateWith("--stub", PathOf("missing.exe")), 1, "cannot open " + PathOf("missing.exe")},
       {CreateWith("--stub", WriteFile("notpe.exe", notPe)), 1, "not a PE file (no PE signature)"},
       {CreateWith("--stub", Zip), 1, "not a PE file (no MZ header)"},

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 // A value for a setting and the run it belongs to; settings that cannot share one output
 // (a volume set, one zip taken as it is) have runs of their own. Run -1: the output is not the
 // same bytes twice (random encryption headers), or it needs the installed stubs, a real stub
-// (admin patches its manifest) or a signer, so the settings made of it are compared instead;
+// (admin, the icon and the version settings edit its resources) or a signer, so the settings made of it are compared instead;
 // settings itself is what the whole test reads.
 struct Sample {
   std::string Name;
@@ -47,7 +47,9 @@ class SettingsFileTest : public SfxpackTest {
         {"output", out, 2}, {"stub", PathOf("stub.exe"), 2}, {"source", zip, 2},
         {"offsets", "adjust", 2}, {"quiet", "", 2},
         {"password", "Sesam 42", -1}, {"password-file", WriteText("password.txt", "Sesam 42\n"), -1},
-        {"languages", "", -1}, {"admin", "", -1}, {"settings", WriteText("inner.cfg", "caption = inner\n"), -1},
+        {"languages", "", -1}, {"admin", "", -1}, {"icon", "product.ico", -1},
+        {"company", "Müller GmbH", -1}, {"product-name", "Übersetzer", -1}, {"product-version", "2.5", -1},
+        {"file-version", "2.5.1.7", -1}, {"file-description", "Setup", -1}, {"copyright", "© 2027", -1}, {"settings", WriteText("inner.cfg", "caption = inner\n"), -1},
         {"sign-cert", "signer.pem", -1}, {"sign-key", "signer.key", -1},
         {"sign-pkcs12", "signer.p12", -1}, {"sign-key-pass-file", "pass.txt", -1},
         {"signer", "jsign --storetype TOKEN {in}", -1}, {"sign-description", "Größen Setup", -1},
@@ -107,6 +109,8 @@ TEST_F(SettingsFileTest, EverySettingGivesTheSameOutputAsOnTheCommandLine) {
     EXPECT_EQ(given.Password, read.Password) << sample.Name;
     EXPECT_EQ(given.Languages, read.Languages) << sample.Name;
     EXPECT_EQ(given.Admin, read.Admin) << sample.Name;
+    EXPECT_EQ(given.IconPath, read.IconPath) << sample.Name;
+    EXPECT_EQ(given.Version, read.Version) << sample.Name;
     EXPECT_EQ(given.Build.Strings, read.Build.Strings) << sample.Name;
     for (const SignOption& option : SignOptions) {
       EXPECT_EQ(given.Sign.*option.Field, read.Sign.*option.Field) << sample.Name;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/failure.h"
 #include "cli.h"
 #include "extract/crc32.h"
 #include "inflate/FWSFXInflate19.h"
@@ -90,6 +91,15 @@ Bytes InflateWithExtractor(const std::uint8_t* data, std::size_t size, std::size
   MemoryOutput = nullptr;
   crc = RunningCrc ^ 0xFFFFFFFF;
   return output;
+}
+
+std::string InputErrorOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const InputError& error) {
+    return error.what();
+  }
+  return "";
 }
 
 bool HaveCommand(const std::string& name) {

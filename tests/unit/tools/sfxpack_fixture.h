@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ std::map<std::string, std::string> InfoFields(const std::string& out);
 // as the extractor loads its blocks; crc receives the decoder's CRC-32 of the output.
 Bytes InflateWithExtractor(const std::uint8_t* data, std::size_t size, std::size_t expectedSize,
                            std::uint32_t& crc);
+
+// The message of the InputError that the work throws; "" when it throws none.
+std::string InputErrorOf(const std::function<void()>& work);
 
 // Whether the command exists on PATH.
 bool HaveCommand(const std::string& name);

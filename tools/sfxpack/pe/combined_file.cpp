@@ -1,6 +1,5 @@
 #include "pe/combined_file.h"
 
-#include <algorithm>
 
 #include "base/failure.h"
 #include "header/header_block.h"
@@ -15,22 +14,6 @@ void CheckBareStub(const Bytes& stub) {
                      " bytes behind its last section (a symbol table or appended data?), where "
                      "the extractor looks for its header; use the bare, stripped stub");
   }
-}
-
-namespace {
-// The level in the stub's manifest, and what --admin writes in its place.
-constexpr char Invoker[] = "level=\"asInvoker\"           ";
-constexpr char Administrator[] = "level=\"requireAdministrator\"";
-static_assert(sizeof Invoker == sizeof Administrator, "patched in place");
-}  // namespace
-
-void RequireAdministrator(Bytes& stub) {
-  const auto at = std::search(stub.begin(), stub.end(), Invoker, Invoker + sizeof Invoker - 1);
-  if (at == stub.end()) {
-    throw InputError("stub's manifest has no room for requireAdministrator (level=\"asInvoker\" "
-                     "followed by 11 blanks)");
-  }
-  std::copy(Administrator, Administrator + sizeof Administrator - 1, at);
 }
 
 Bytes PlaceZip(Bytes zip, std::uint64_t zipStart, ZipOffsets offsets,

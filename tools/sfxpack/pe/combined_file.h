@@ -15,11 +15,6 @@ enum class ZipOffsets { Keep, Adjust };
 // the extractor looks for its header block.
 void CheckBareStub(const Bytes& stub);
 
-// Makes the stub ask for administrator rights: its manifest's level="asInvoker", followed by the
-// blanks the stub's manifest keeps for this, becomes level="requireAdministrator" in place, so
-// that no size or offset in the image changes. InputError when the stub has no such room.
-void RequireAdministrator(Bytes& stub);
-
 // The zip as it goes into the combined file at zipStart: scanned, and with Adjust its offsets
 // rewritten to count from the start of the combined file. Things that make the result
 // unreadable for the extractor though sfxpack can build it go into warnings; entries is set to

@@ -33,18 +33,44 @@ std::size_t Pe32Signature(const Bytes& image) {
 }
 }  // namespace
 
-std::uint32_t ImageEnd(const Bytes& image) {
+PeLayout ReadPeLayout(const Bytes& image) {
   const std::size_t pe = Pe32Signature(image);
   const unsigned sections = Get16(image, pe + 6);
   const std::size_t table = pe + SectionTableDistance;
   if ((image.size() - table) / SectionEntrySize < sections) {
     throw InputError("section table runs past the end of the file");
   }
-  std::uint64_t end = 0;
+  PeLayout layout;
+  layout.OptionalHeader = pe + OptionalHeaderDistance;
   for (unsigned i = 0; i < sections; ++i) {
     const std::size_t entry = table + i * SectionEntrySize;
-    end = std::max<std::uint64_t>(end, std::uint64_t{Get32(image, entry + 20)} +
-                                           Get32(image, entry + 16));
+    PeSection section;
+    section.Name.assign(reinterpret_cast<const char*>(&image[entry]), 8);
+    section.Name.resize(section.Name.find('\0') == std::string::npos ? 8 : section.Name.find('\0'));
+    section.VirtualSize = Get32(image, entry + 8);
+    section.VirtualAddress = Get32(image, entry + 12);
+    section.RawSize = Get32(image, entry + 16);
+    section.RawPointer = Get32(image, entry + 20);
+    section.HeaderAt = entry;
+    layout.Sections.push_back(section);
+  }
+  return layout;
+}
+
+std::uint32_t PeLayout::DirectoryRva(const Bytes& image, unsigned index) const {
+  if (Get32(image, OptionalHeader + DirectoryCount) <= index) return 0;
+  return Get32(image, OptionalHeader + Directories + 8 * index);
+}
+
+std::uint32_t PeLayout::DirectorySize(const Bytes& image, unsigned index) const {
+  if (Get32(image, OptionalHeader + DirectoryCount) <= index) return 0;
+  return Get32(image, OptionalHeader + Directories + 8 * index + 4);
+}
+
+std::uint32_t ImageEnd(const Bytes& image) {
+  std::uint64_t end = 0;
+  for (const PeSection& section : ReadPeLayout(image).Sections) {
+    end = std::max<std::uint64_t>(end, std::uint64_t{section.RawPointer} + section.RawSize);
   }
   if (end == 0) throw InputError("PE file has no section data");
   if (end > image.size()) {
@@ -52,6 +78,17 @@ std::uint32_t ImageEnd(const Bytes& image) {
                      std::to_string(image.size()) + " bytes");
   }
   return static_cast<std::uint32_t>(end);
+}
+
+void UpdateCheckSum(Bytes& image) {
+  const std::size_t field = Pe32Signature(image) + OptionalHeaderDistance + CheckSumOffset;
+  Set32(image, field, 0);
+  std::uint32_t total = 0;
+  for (std::size_t i = 0; i < image.size(); i += 2) {
+    total += image[i] | (i + 1 < image.size() ? image[i + 1] << 8 : 0);
+    total = (total & 0xFFFF) + (total >> 16);
+  }
+  Set32(image, field, (total & 0xFFFF) + static_cast<std::uint32_t>(image.size()));
 }
 
 CertificateTable CertificateTableOf(const Bytes& image) {

@@ -19,6 +19,49 @@ bool DecodeUtf8(const std::string& text, std::vector<char32_t>& points) {
   return true;
 }
 
+std::u16string Utf16Of(const std::string& text) {
+  std::vector<char32_t> points;
+  if (!DecodeUtf8(text, points)) points.assign(1, 0xFFFD);
+  std::u16string units;
+  for (const char32_t point : points) {
+    if (point < 0x10000) {
+      units += static_cast<char16_t>(point);
+    } else {
+      units += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+    }
+  }
+  return units;
+}
+
+std::string Utf8Of(const std::u16string& text) {
+  std::string utf8;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t point = text[i];
+    if (point >= 0xD800 && point < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      point = 0x10000 + ((point - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (point >= 0xD800 && point < 0xE000) {
+      point = 0xFFFD;
+    }
+    if (point < 0x80) {
+      utf8 += static_cast<char>(point);
+    } else if (point < 0x800) {
+      utf8 += static_cast<char>(0xC0 | point >> 6);
+      utf8 += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | point >> 12);
+      utf8 += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | point >> 18);
+      utf8 += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (point & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 bool IsUtf8(const std::string& text) {
   std::vector<char32_t> points;
   return DecodeUtf8(text, points);

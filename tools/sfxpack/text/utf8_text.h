@@ -11,6 +11,12 @@
 // (a truncated or stray sequence, an overlong form, a surrogate or a value above U+10FFFF).
 bool DecodeUtf8(const std::string& text, std::vector<char32_t>& points);
 
+// The UTF-8 text in UTF-16; a text that is not well-formed UTF-8 becomes one U+FFFD.
+std::u16string Utf16Of(const std::string& text);
+
+// The UTF-16 text in UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf8Of(const std::u16string& text);
+
 // Whether the text is well-formed UTF-8.
 bool IsUtf8(const std::string& text);
 
