@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "archive/archive_location.h"
+#include "archive/zip64_end_record.h"
 #include "archive/zip_signatures.h"
 #include "startup/file_access.h"
 #include "startup/little_endian.h"
@@ -63,22 +64,23 @@ bool FetchZip64EndRecord(std::uint32_t endPosition, Zip64EndRecord& record,
                          std::int64_t* zip64Position, bool demanded) {
   if (endPosition < sizeof(Zip64Locator)) return false;
   Zip64Locator locator;
-  SeekArchive(SeekFrom::Begin, endPosition - sizeof(Zip64Locator));
+  const std::uint32_t locatorPosition = endPosition - sizeof(Zip64Locator);
+  SeekArchive(SeekFrom::Begin, locatorPosition);
   if (ReadArchive(&locator, sizeof locator) != static_cast<std::int32_t>(sizeof locator))
     FatalReadingArchive();
   if (locator.Signature != Zip64LocatorSignature) return false;
   // Without a demand the locator may be stray bytes (the end of an entry's name, say); it only
   // counts when it leads to a zip64 end record.
-  const bool found =
-      locator.Zip64EndOffset <= static_cast<std::uint64_t>(INT64_MAX) &&
-      SeekArchive(SeekFrom::Begin, static_cast<std::int64_t>(locator.Zip64EndOffset)) >= 0 &&
-      ReadArchive(&record, sizeof record) == static_cast<std::int32_t>(sizeof record) &&
-      record.Signature == Zip64EndRecordSignature;
-  if (!found) {
+  const std::int64_t found = FindZip64EndRecord(
+      locatorPosition, locator.Zip64EndOffset, record, [](std::uint64_t position, Zip64EndRecord& read) {
+        return SeekArchive(SeekFrom::Begin, static_cast<std::int64_t>(position)) >= 0 &&
+               ReadArchive(&read, sizeof read) == static_cast<std::int32_t>(sizeof read);
+      });
+  if (found < 0) {
     if (demanded) FatalReadingArchive();
     return false;
   }
-  *zip64Position = static_cast<std::int64_t>(locator.Zip64EndOffset);
+  *zip64Position = found;
   return true;
 }
 
