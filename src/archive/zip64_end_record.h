@@ -14,21 +14,17 @@
 // locator, but only when they begin with the signature and the record ends exactly at the locator
 // (stored size + 12 = 56), so that stray bytes there are not taken for one.
 //
-// readRecord(position, record) reads the first 56 bytes of a record at a position in the file and
-// returns whether all of them could be read. Returns the record's position, or -1 when neither
-// place holds one; record then holds whatever was read last.
-template <typename ReadRecord>
-std::int64_t FindZip64EndRecord(std::uint64_t locatorPosition, std::uint64_t recordedPosition,
-                                Zip64EndRecord& record, ReadRecord readRecord) {
-  if (recordedPosition <= static_cast<std::uint64_t>(INT64_MAX) &&
-      readRecord(recordedPosition, record) && record.Signature == Zip64EndRecordSignature) {
-    return static_cast<std::int64_t>(recordedPosition);
+// readRecorded(record) reads the first 56 bytes at the recorded position into atRecorded and
+// returns whether all of them could be read (false also for a position the file cannot have).
+// inFront holds the 56 bytes in front of the locator, nullptr when the file has fewer there.
+// Returns the record found, atRecorded or inFront, or nullptr when neither place holds one.
+template <typename ReadRecorded>
+const Zip64EndRecord* FindZip64EndRecord(Zip64EndRecord& atRecorded, const Zip64EndRecord* inFront,
+                                         ReadRecorded readRecorded) {
+  if (readRecorded(atRecorded) && atRecorded.Signature == Zip64EndRecordSignature) return &atRecorded;
+  if (inFront != nullptr && inFront->Signature == Zip64EndRecordSignature &&
+      inFront->RecordSize + 12 == sizeof *inFront) {
+    return inFront;
   }
-  if (locatorPosition < sizeof record) return -1;
-  const std::uint64_t inFront = locatorPosition - sizeof record;
-  if (readRecord(inFront, record) && record.Signature == Zip64EndRecordSignature &&
-      record.RecordSize + 12 == sizeof record) {
-    return static_cast<std::int64_t>(inFront);
-  }
-  return -1;
+  return nullptr;
 }

@@ -190,7 +190,7 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
         (case_folder / name).write_bytes(data)
     outcome = Outcome()
     run = ProgramRun(session, windows_path(program), cwd=windows_path(case_folder))
-    answered = {}
+    answered = set()  # a new window gets a new handle, also where Wine reuses a slot
     started = time.monotonic()
     deadline = started + time_limit_s
     while True:
@@ -203,11 +203,10 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
             session.command("kill")
             break
         for window in session.command("dump", "--pid", run.pid).get("windows", []):
-            last = answered.get(window["hwnd"])
-            if last is not None and time.monotonic() - last < 3.0:
-                continue  # answered a moment ago and not gone yet
+            if window["hwnd"] in answered:
+                continue  # answered, and going
             if answer(session, window, messages, outcome):
-                answered[window["hwnd"]] = time.monotonic()
+                answered.add(window["hwnd"])
     outcome.seconds = time.monotonic() - started
     if driver_log:
         with open(driver_log, "rb") as log:

@@ -42,19 +42,21 @@ std::size_t FindEndRecord(const Bytes& zip) {
 // finds it; false when there is none.
 bool ReadZip64Records(const Bytes& zip, ZipLayout& layout) {
   layout.Zip64Locator = layout.EndRecord - LocatorSize;
-  Zip64EndRecord record;
-  const std::int64_t at = FindZip64EndRecord(
-      layout.Zip64Locator, Get64(zip, layout.Zip64Locator + 8), record,
-      [&zip](std::uint64_t position, Zip64EndRecord& read) {
-        if (position > zip.size() || zip.size() - position < sizeof read) return false;
-        std::memcpy(&read, zip.data() + position, sizeof read);
+  const std::uint64_t recorded = Get64(zip, layout.Zip64Locator + 8);
+  Zip64EndRecord atRecorded, inFront;
+  const bool room = layout.Zip64Locator >= sizeof inFront;
+  if (room) std::memcpy(&inFront, zip.data() + layout.Zip64Locator - sizeof inFront, sizeof inFront);
+  const Zip64EndRecord* found =
+      FindZip64EndRecord(atRecorded, room ? &inFront : nullptr, [&](Zip64EndRecord& read) {
+        if (recorded > zip.size() || zip.size() - recorded < sizeof read) return false;
+        std::memcpy(&read, zip.data() + recorded, sizeof read);
         return true;
       });
-  if (at < 0) return false;
+  if (found == nullptr) return false;
+  const std::size_t at = found == &inFront ? layout.Zip64Locator - sizeof inFront : recorded;
   if (Get32(zip, layout.Zip64Locator + 16) > 1) throw InputError("spanned zip64 archives are not supported");
-  layout.Zip64EndRecord = static_cast<std::size_t>(at);
-  if (layout.Zip64EndRecord > layout.Zip64Locator ||
-      record.RecordSize + 12 != layout.Zip64Locator - layout.Zip64EndRecord) {
+  layout.Zip64EndRecord = at;
+  if (at > layout.Zip64Locator || found->RecordSize + 12 != layout.Zip64Locator - at) {
     throw InputError("zip64 end record is not directly in front of its locator");
   }
   return true;
