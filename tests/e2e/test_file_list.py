@@ -13,6 +13,7 @@ import pytest
 
 from driver_session import box_text
 from listing_run import FILE_LIST, watch
+from sfx_files import MANY_ENTRIES, many_entries_zip
 from zip_craft import DOS_20, Entry, crafted_zip, extra_block, unicode_path
 from zip_listing import expected_listing
 
@@ -162,6 +163,16 @@ def test_zip64_end_records_of_info_zip(tmp_path, sfx_of, launch, make, items, of
     assert b"PK\x06\x06" in data[-200:] and b"PK\x06\x07" in data[-100:]
     outcome = listed(launch, sfx_of(data, offsets=offsets, options=["folders"]))
     assert set(outcome.items) == items  # Info-ZIP gives folders an all-ones size with a zip64 block
+
+
+def test_python_zip_of_70000_entries_kept_as_it_is(sfx_of, launch):
+    """The count from the zip64 end record; the list is counted, not read (reading 70,000 items
+    through the driver takes longer than the stub takes to list them)."""
+    run = launch(sfx_of(many_entries_zip()))
+    dialog = run.wait_window("--class", "#32770", "--control", 201, timeout_ms=60000)
+    assert run.list_items(FILE_LIST, "--hwnd", dialog["hwnd"], count_only=True)["count"] == MANY_ENTRIES
+    run.click(2, "--hwnd", dialog["hwnd"])
+    assert run.wait_exit() == 0
 
 
 LONG_EXTRA = extra_block(0xCAFE, b"\0" * 2044) + unicode_path("not this one", b"big extra") + b"\0" * 900

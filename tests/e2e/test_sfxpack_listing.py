@@ -11,6 +11,7 @@ import zipfile
 import pytest
 
 from build_folders import ROOT
+from sfx_files import many_entries_zip
 
 PEER_ZIPS = ROOT.parent / "shared" / "peer-zips" / "corpus"
 
@@ -170,12 +171,9 @@ def test_info_lists_what_zipfile_lists(tmp_path, sfxpack_exe, what, make, offset
 
 
 def test_python_zip_of_70000_entries_kept_as_it_is(tmp_path, sfxpack_exe):
-    """More entries than the end record can count: zipfile writes the zip64 end records, its locator
-    counting from the zip's start; info and test read the zip kept behind the header block."""
+    """info and test read the zip64 records of zipfile's archive kept behind the header block."""
     zip_path = tmp_path / "many.zip"
-    with zipfile.ZipFile(zip_path, "w") as archive:
-        for i in range(70_000):
-            archive.writestr(f"d{i // 1000:02}/f{i:05}.txt", b"%d" % i)
+    zip_path.write_bytes(many_entries_zip())
     assert zip_path.read_bytes()[-22 + 10:-22 + 12] == b"\xff\xff", "the end record leaves the count to zip64"
     out = tmp_path / "many.exe"
     create = subprocess.run([sfxpack_exe, "create", "--stub", bare_stub(tmp_path / "stub.exe"), "--zip", zip_path,
