@@ -144,27 +144,26 @@ class Watch:
 
 
 def answer(session, window, messages, outcome):
-    """Answers one window of the stub; gives False when it is one to leave alone."""
+    """Answers one window of the stub; gives False when it is one to leave alone, or when the
+    answer did not go through (it is tried again, if the window is still there)."""
     hwnd = window["hwnd"]
     ids = {child["id"] for child in window["children"]}
     caption = window["caption"]
     if MESSAGE_BOX_TEXT in ids and 201 not in ids:
         text = control(window, MESSAGE_BOX_TEXT)["text"]
         label = messages.name_of(text)
-        outcome.boxes.append((label, caption, text))
         buttons = {c["id"] for c in window["children"] if c["class"].lower() == "button"}
         # OK to what the stub reports, Cancel to its volume prompt; a box of no known message
         # is declined as far as it can be.
         preferred = (2,) if label == messages.volume_prompt else (1,) if label else (2, 7, 1)
         button = next((b for b in (*preferred, *sorted(buttons)) if b in buttons), 1)
-        session.command("answer-box", BUTTON_NAMES.get(button, "ok"), "--hwnd", hwnd, "--timeout", 1000)
+        if "box" not in session.command("answer-box", BUTTON_NAMES.get(button, "ok"), "--hwnd", hwnd,
+                                        "--timeout", 1000):
+            return False
+        outcome.boxes.append((label, caption, text))
         return True
-    if FILE_EXIST_CHECK_BOX in ids:
-        session.command("click", 2, "--hwnd", hwnd)
-        return True
-    if messages.password_caption.match(caption):
-        session.command("click", 2, "--hwnd", hwnd)
-        return True
+    if FILE_EXIST_CHECK_BOX in ids or messages.password_caption.match(caption):
+        return "ok" in session.command("click", 2, "--hwnd", hwnd)
     if not ids & MAIN_DIALOG_CONTROLS and (window["class"], caption) not in outcome.windows:
         outcome.windows.append((window["class"], caption))
     return False  # the main dialog runs and closes by itself; other windows are only noted
