@@ -142,9 +142,10 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # with the libraries below), so that a C routine the stub lacks fails the link by its name. A
 # routine of libgcc that only the code made at link time calls makes this linker crash (signal
 # 11) when there are no start files: such a routine would have to be named here (-Wl,-u), so
-# that it is loaded before. Without stack probes the stub itself needs none.
+# that it is loaded before. Without stack probes the stub itself needs none. The image's
+# TimeDateStamp is 0, so that the same sources give the same bytes wherever they are built.
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
-    -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT})
+    -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,--no-insert-timestamp)
 # add_stub(NAME [DEFINITIONS...]): one stub program from the stub's library and the resources,
 # compiled with the definitions (which choose the resources it carries).
 function(add_stub name)

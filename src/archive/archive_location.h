@@ -18,12 +18,14 @@ constexpr std::uint32_t LongestEndRecord = 22 + 65535;
 // The file position is left as it was.
 std::uint32_t FindEndRecord();
 
-// Reads the zip64 end record through the locator in front of the end record at endPosition.
-// False when there is no locator. A locator that points at no zip64 end record is fatal
-// (message 5 with ExePath) when the end record demands zip64 values, and is ignored (false)
-// when it does not. On success *zip64Position is where the record starts.
+// Reads the zip64 end record through the locator in front of the end record at endPosition, at
+// the position the locator records or else directly in front of the locator
+// (FindZip64EndRecord). False when there is no locator, or no room for a zip64 end record and its
+// locator in front of the end record. A locator that leads to no zip64 end record is fatal
+// (message 5 with ExePath) when the end record demands zip64 values, and is ignored (false) when
+// it does not. On success *zip64Position is where the record was found.
 bool FetchZip64EndRecord(std::uint32_t endPosition, Zip64EndRecord& record,
-                         std::int64_t* zip64Position, bool demanded);
+                         std::uint32_t* zip64Position, bool demanded);
 
 // Runs the search, reads the zip64 end record when a locator precedes the end record (its values
 // replace those the end record marks with all ones; without a locator the end record's own

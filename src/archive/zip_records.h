@@ -19,7 +19,7 @@ struct EndRecord {  // end of central directory record; the archive comment foll
 struct Zip64Locator {  // directly in front of the end record
   std::uint32_t Signature;
   std::uint32_t Zip64EndDisk;
-  std::uint64_t Zip64EndOffset;  // a position in the open file, not shifted by ArchiveBase
+  std::uint64_t Zip64EndOffset;  // counted like the zip's other offsets (FindZip64EndRecord)
   std::uint32_t TotalDisks;
 };
 

@@ -144,27 +144,26 @@ class Watch:
 
 
 def answer(session, window, messages, outcome):
-    """Answers one window of the stub; gives False when it is one to leave alone."""
+    """Answers one window of the stub; gives False when it is one to leave alone, or when the
+    answer did not go through (it is tried again, if the window is still there)."""
     hwnd = window["hwnd"]
     ids = {child["id"] for child in window["children"]}
     caption = window["caption"]
     if MESSAGE_BOX_TEXT in ids and 201 not in ids:
         text = control(window, MESSAGE_BOX_TEXT)["text"]
         label = messages.name_of(text)
-        outcome.boxes.append((label, caption, text))
         buttons = {c["id"] for c in window["children"] if c["class"].lower() == "button"}
         # OK to what the stub reports, Cancel to its volume prompt; a box of no known message
         # is declined as far as it can be.
         preferred = (2,) if label == messages.volume_prompt else (1,) if label else (2, 7, 1)
         button = next((b for b in (*preferred, *sorted(buttons)) if b in buttons), 1)
-        session.command("answer-box", BUTTON_NAMES.get(button, "ok"), "--hwnd", hwnd, "--timeout", 1000)
+        if "box" not in session.command("answer-box", BUTTON_NAMES.get(button, "ok"), "--hwnd", hwnd,
+                                        "--timeout", 1000):
+            return False
+        outcome.boxes.append((label, caption, text))
         return True
-    if FILE_EXIST_CHECK_BOX in ids:
-        session.command("click", 2, "--hwnd", hwnd)
-        return True
-    if messages.password_caption.match(caption):
-        session.command("click", 2, "--hwnd", hwnd)
-        return True
+    if FILE_EXIST_CHECK_BOX in ids or messages.password_caption.match(caption):
+        return "ok" in session.command("click", 2, "--hwnd", hwnd)
     if not ids & MAIN_DIALOG_CONTROLS and (window["class"], caption) not in outcome.windows:
         outcome.windows.append((window["class"], caption))
     return False  # the main dialog runs and closes by itself; other windows are only noted
@@ -190,7 +189,7 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
         (case_folder / name).write_bytes(data)
     outcome = Outcome()
     run = ProgramRun(session, windows_path(program), cwd=windows_path(case_folder))
-    answered = {}
+    answered = set()  # a new window gets a new handle, also where Wine reuses a slot
     started = time.monotonic()
     deadline = started + time_limit_s
     while True:
@@ -203,11 +202,10 @@ def run_case(session, stub_bytes, archive, case_folder, root, messages, time_lim
             session.command("kill")
             break
         for window in session.command("dump", "--pid", run.pid).get("windows", []):
-            last = answered.get(window["hwnd"])
-            if last is not None and time.monotonic() - last < 3.0:
-                continue  # answered a moment ago and not gone yet
+            if window["hwnd"] in answered:
+                continue  # answered, and going
             if answer(session, window, messages, outcome):
-                answered[window["hwnd"]] = time.monotonic()
+                answered.add(window["hwnd"])
     outcome.seconds = time.monotonic() - started
     if driver_log:
         with open(driver_log, "rb") as log:

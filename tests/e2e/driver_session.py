@@ -14,6 +14,7 @@ from pathlib import Path
 
 ANSWER_TIMEOUT_S = 120  # the first answer may wait for wine-run to prepare a new prefix
 WAIT_SLICE_MS = 60000
+GONE_TIMEOUT_S = 30  # only a window that stays for good takes this long
 
 
 def windows_path(path):
@@ -120,16 +121,20 @@ class ProgramRun:
         answer = self.session.command("answer-box", button, "--timeout", timeout_ms)
         return self._expect(answer, "box", "showing a message box")
 
-    def answer_box_and_wait(self, button, timeout_s=10):
-        """answer_box, then waits until that box has gone, so that the next box looked for is
-        a new one."""
-        box = self.answer_box(button)
+    def answer_box_and_wait(self, button):
+        """answer_box, then waits until that box has gone."""
+        return self.wait_gone(self.answer_box(button))
+
+    def wait_gone(self, window, timeout_s=GONE_TIMEOUT_S):
+        """Waits until the window that was answered (as a waiting call gave it) is shown no more,
+        so that the next window looked for, even one of the same caption, is a new one. Gives
+        the window as it was."""
         deadline = time.monotonic() + timeout_s
-        while self.session.command("dump", "--hwnd", box["hwnd"])["windows"]:
+        while self.session.command("dump", "--pid", self.pid, "--hwnd", window["hwnd"])["windows"]:
             if time.monotonic() > deadline:
-                raise AssertionError(f"the box {box_text(box)!r} stays after it was answered")
+                raise AssertionError(f"the window {window['caption']!r} stays after it was answered")
             time.sleep(0.02)
-        return box
+        return window
 
     def click(self, control_id, *selectors):
         answer = self.session.command("click", control_id, *selectors)

@@ -13,7 +13,7 @@ from driver_session import windows_path
 from extraction_run import follow
 from sfx_files import pack
 from unzip_reference import read_tree, renamed, unzip_into, unzip_names
-from zip_listing import extra_block, has_zip64_locator, shown_name
+from zip_listing import extra_block, shown_name
 
 NTFS_TAG = 0x000A
 FILETIME_UNIX_EPOCH = 11644473600  # seconds from 1601 to 1970
@@ -45,8 +45,7 @@ def stub_names(infos, code_pages):
 def automatic_sfx(folder, zip_path, stub_exe, sfxpack_exe):
     """The zip behind the stub, to be extracted into folder/stub by extract_both."""
     return pack(sfxpack_exe, stub_exe, zip_path, folder / "packed.exe", destination=windows_path(folder / "stub"),
-                options=("automatic", "folders"),
-                offsets="adjust" if has_zip64_locator(zip_path.read_bytes()) else "keep")
+                options=("automatic", "folders"))
 
 
 def extract_both(folder, zip_path, sfx, launch, code_pages, passwords=(), unzip_password=None, timeout_s=60):

@@ -9,7 +9,6 @@ from driver_session import MESSAGE_BOX_TEXT, box_text
 PASSWORD_EDIT, OVERWRITE_CHECK = 201, 301
 PASSWORD_CAPTION = "Enter password for "
 POLL_S = 0.02
-GOING_S = 2.0
 
 
 class RunOutcome:
@@ -36,10 +35,6 @@ def is_prompt(window):
             or (window["caption"].startswith(PASSWORD_CAPTION) and PASSWORD_EDIT in ids))
 
 
-def described(window):
-    return window["hwnd"], window["caption"], [(c["id"], c["text"]) for c in window["children"]]
-
-
 def follow(run, passwords=(), timeout_s=60):
     """Answers what the launched stub shows until it ends; fails the test when it does not end in
     time (a hang, or a window nobody answers). Other programs launched since may run meanwhile."""
@@ -47,7 +42,6 @@ def follow(run, passwords=(), timeout_s=60):
     pid = ("--pid", run.pid)
     outcome = RunOutcome()
     left = list(passwords)
-    answered = (None, 0)
     deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:
         answer = session.command("wait-window", *pid, "--timeout", 2000)
@@ -59,13 +53,14 @@ def follow(run, passwords=(), timeout_s=60):
             # The main dialog at work; now and then Wine puts a message box below it, out of
             # sight of the topmost match.
             window = next((w for w in session.command("dump", *pid).get("windows", []) if is_prompt(w)), None)
-        if window is None or (described(window) == answered[0] and time.monotonic() < answered[1]):
-            time.sleep(POLL_S)  # nothing yet, or the window just answered is still going
+        if window is None:
+            time.sleep(POLL_S)  # nothing yet
             continue
         ids = children_ids(window)
         if MESSAGE_BOX_TEXT in ids:
+            if "box" not in session.command("answer-box", "ok", *pid, "--hwnd", window["hwnd"]):
+                continue  # gone meanwhile, or not ready: looked for again
             outcome.boxes.append((window["caption"], box_text(window)))
-            session.command("answer-box", "ok", *pid, "--hwnd", window["hwnd"])
         elif window["caption"].startswith(PASSWORD_CAPTION) and PASSWORD_EDIT in ids:
             outcome.prompts.append(window["caption"][len(PASSWORD_CAPTION):].rstrip(":"))
             if left:
@@ -76,9 +71,7 @@ def follow(run, passwords=(), timeout_s=60):
         else:
             outcome.overwrite_prompts += 1
             run.click(2, *pid, "--hwnd", window["hwnd"])
-        # Wine soon gives a new window the handle of one that has gone, so the window answered is
-        # told by its contents as well, and for a short while only.
-        answered = (described(window), time.monotonic() + GOING_S)
+        run.wait_gone(window)  # the next window may have the same caption
     showing = [w["caption"] for w in session.command("dump", *pid).get("windows", [])]
     raise AssertionError(f"the stub did not end within {timeout_s} s; it showed {outcome.boxes}, and shows "
                          f"the windows {showing}")

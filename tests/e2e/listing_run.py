@@ -38,7 +38,6 @@ def read_list(run, dialog, outcome):
 def watch(run, invalid_name_answer="ok", timeout_s=20):
     """Follows the stub to its main dialog or its end."""
     outcome = Outcome()
-    answered = None
     deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:
         try:
@@ -46,9 +45,6 @@ def watch(run, invalid_name_answer="ok", timeout_s=20):
         except AssertionError:  # it ended without a box (or hangs: wait_exit says so)
             outcome.exit_code = run.wait_exit(timeout_ms=2000)
             return outcome
-        if window["hwnd"] == answered:  # the box just answered has not gone yet
-            time.sleep(0.005)
-            continue
         if not is_message_box(window):
             outcome.dialog = window
             read_list(run, window, outcome)
@@ -58,8 +54,7 @@ def watch(run, invalid_name_answer="ok", timeout_s=20):
         if name is not None and window["caption"] == "Error...":
             outcome.refused.append(name)
             outcome.boxes.append(window)
-            run.answer_box(invalid_name_answer)
-            answered = window["hwnd"]
+            run.answer_box_and_wait(invalid_name_answer)  # the next box may have the same caption
             continue
         outcome.fatal = (window["caption"], text)
         run.answer_box("ok")

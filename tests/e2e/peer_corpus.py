@@ -8,7 +8,6 @@ from pathlib import Path
 import pytest
 
 from sfx_files import header, string_block
-from zip_listing import has_zip64_locator
 
 PEERS = Path(__file__).resolve().parents[3] / "shared" / "peer-zips"  # beside the repository
 OPTION_BITS = {"folders": 0x0800, "automatic": 0x0008}
@@ -25,15 +24,13 @@ def manifest_rows():
 
 def packed_behind_stub(data, source, output, stub_exe, sfxpack_exe, options=("folders",), destination=None):
     """The combined file with the options (names as sfxpack takes them) and the destination: made
-    by sfxpack (offsets adjusted for zip64 archives, whose locator the program reads as a file
-    position), or, for an archive that sfxpack refuses as unreadable, by appending the header
-    block and the zip as they are."""
-    offsets = "adjust" if has_zip64_locator(data) else "keep"
+    by sfxpack (the zip kept as it is), or, for an archive that sfxpack refuses as unreadable, by
+    appending the header block and the zip as they are."""
     settings = [arg for name in options for arg in ("--option", name)]
     if destination is not None:
         settings += ["--destination", destination]
     made = subprocess.run([str(sfxpack_exe), "create", "--stub", str(stub_exe), "--zip", str(source), "-o",
-                           str(output), "--offsets", offsets, *settings], capture_output=True)
+                           str(output), *settings], capture_output=True)
     if made.returncode == 1:
         block = string_block({} if destination is None else {DESTINATION_STRING: destination})
         bits = sum(OPTION_BITS[name] for name in options)

@@ -38,6 +38,15 @@ def sample_zip(files=None, method=zipfile.ZIP_DEFLATED):
     return buffer.getvalue()
 
 
+MANY_ENTRIES = 70_000  # more than an end record can count
+
+
+def many_entries_zip():
+    """MANY_ENTRIES stored entries in 70 folders (d00\\f00000.txt holding "0" ... d69\\f69999.txt):
+    zipfile writes the zip64 end records, the locator counting from the zip's start."""
+    return sample_zip({f"d{i // 1000:02}/f{i:05}.txt": b"%d" % i for i in range(MANY_ENTRIES)}, zipfile.ZIP_STORED)
+
+
 def pack(sfxpack, stub, zip_path, output, caption=None, destination=None, fallback=None, run=None,
          start_message=None, start_style=None, options=(), overwrite=None, compress_strings=False,
          offsets=None, volume_size=None, disks=False):

@@ -80,7 +80,7 @@ def test_overwrite_policy_without_asking(tmp_path, sfx_of, launch, mode, replace
 
 
 def answer_overwrite(run, how, dont_ask=False):
-    """Answers FILEEXIST with yes, no or Esc; gives its question."""
+    """Answers FILEEXIST with yes, no or Esc and waits until it has gone; gives its question."""
     prompt = run.wait_window("--caption", CONFIRM_OVERWRITE)
     if dont_ask:
         run.click(DONT_ASK, "--hwnd", prompt["hwnd"])
@@ -88,7 +88,7 @@ def answer_overwrite(run, how, dont_ask=False):
         run.press_key(27, "--hwnd", prompt["hwnd"])
     else:
         run.click(1 if how == "yes" else 2, "--hwnd", prompt["hwnd"])
-    return control(prompt, 201)["text"]
+    return control(run.wait_gone(prompt), 201)["text"]
 
 
 @pytest.mark.parametrize("how, replaced", [("yes", True), ("no", False), ("esc", False)])

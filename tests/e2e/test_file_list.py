@@ -11,8 +11,9 @@ import zipfile
 
 import pytest
 
-from driver_session import box_text, windows_path
+from driver_session import box_text
 from listing_run import FILE_LIST, watch
+from sfx_files import MANY_ENTRIES, many_entries_zip
 from zip_craft import DOS_20, Entry, crafted_zip, extra_block, unicode_path
 from zip_listing import expected_listing
 
@@ -139,17 +140,39 @@ def test_bytes_after_the_archive_are_refused(tmp_path, sfx_of, launch):
     assert (outcome.fatal, outcome.exit_code) == (("Error...", ARCHIVE_CORRUPTED), 1)
 
 
+def piped_zip(tmp_path):
+    """Info-ZIP reading the tree's guide from a pipe and writing into a file: one entry "-", zip64
+    end records without all-ones markers in the end record."""
+    if not shutil.which("zip"):
+        pytest.skip("zip is not installed (scripts/setup installs it)")
+    output = tmp_path / "piped.zip"
+    with open(output, "wb") as out:
+        subprocess.run(["zip", "-q", "-", "-"], input=TREE["docs/guide.txt"], stdout=out, check=True)
+    return output.read_bytes()
+
+
+# Kept, the locator counts from the zip's start and falls short of its record by the stub and the
+# header block; the record is found directly in front of the locator.
 @pytest.mark.parametrize("offsets", ["adjust", "keep"])
-def test_zip64_end_records_of_info_zip(tmp_path, sfx_of, launch, offsets):
-    data = tree_zip(tmp_path, "zip", "-fz")
+@pytest.mark.parametrize("make, items", [
+    pytest.param(lambda tmp_path: tree_zip(tmp_path, "zip", "-fz"), TREE_ITEMS | TREE_FOLDERS, id="zip -fz"),
+    pytest.param(piped_zip, {("-", "1234")}, id="zip from a pipe"),
+])
+def test_zip64_end_records_of_info_zip(tmp_path, sfx_of, launch, make, items, offsets):
+    data = make(tmp_path)
     assert b"PK\x06\x06" in data[-200:] and b"PK\x06\x07" in data[-100:]
-    path = sfx_of(data, offsets=offsets, options=["folders"])
-    outcome = listed(launch, path)
-    if offsets == "adjust":  # Info-ZIP gives folders an all-ones size with a zip64 block
-        assert set(outcome.items) == TREE_ITEMS | TREE_FOLDERS
-    else:  # the locator's offset is taken as a position in the combined file, which it is not
-        assert outcome.fatal == ("Error...", "Error reading archive " + windows_path(path))
-        assert outcome.exit_code == 1
+    outcome = listed(launch, sfx_of(data, offsets=offsets, options=["folders"]))
+    assert set(outcome.items) == items  # Info-ZIP gives folders an all-ones size with a zip64 block
+
+
+def test_python_zip_of_70000_entries_kept_as_it_is(sfx_of, launch):
+    """The count from the zip64 end record; the list is counted, not read (reading 70,000 items
+    through the driver takes longer than the stub takes to list them)."""
+    run = launch(sfx_of(many_entries_zip()))
+    dialog = run.wait_window("--class", "#32770", "--control", 201, timeout_ms=60000)
+    assert run.list_items(FILE_LIST, "--hwnd", dialog["hwnd"], count_only=True)["count"] == MANY_ENTRIES
+    run.click(2, "--hwnd", dialog["hwnd"])
+    assert run.wait_exit() == 0
 
 
 LONG_EXTRA = extra_block(0xCAFE, b"\0" * 2044) + unicode_path("not this one", b"big extra") + b"\0" * 900

@@ -97,7 +97,7 @@ def open_browser(run, start_name):
             time.sleep(0.1)
             browser = run.wait_window("--hwnd", browser["hwnd"])
         run.click(2, "--hwnd", browser["hwnd"])
-        time.sleep(0.3)
+        run.wait_gone(browser)  # the next one has the same caption
     raise AssertionError(f"the browser did not select {start_name}")
 
 
@@ -152,6 +152,6 @@ def test_cancelled_browser_changes_nothing(start_folder, sfx, launch):
     run.set_text(201, start_folder, "--hwnd", dialog["hwnd"])
     browser = open_browser(run, "inner")
     run.click(2, "--hwnd", browser["hwnd"])
-    time.sleep(0.3)
+    run.wait_gone(browser)
     assert control(run.main_dialog(), 201)["text"] == start_folder
     assert current_directory(run, dialog) == before

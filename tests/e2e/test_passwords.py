@@ -72,9 +72,12 @@ def prompt(run):
 
 
 def answer(run, password):
+    """Types the password into the prompt and presses OK; returns once the prompt has gone, so that
+    the next prompt, of the same caption, is not taken for this one."""
     dialog = prompt(run)
     run.set_text(PASSWORD_EDIT, password, "--hwnd", dialog["hwnd"])
     run.click(1, "--hwnd", dialog["hwnd"])
+    run.wait_gone(dialog)
 
 
 def written(out):

@@ -10,13 +10,14 @@ say which rule, with the outcome it gives.
 """
 
 import re
+import struct
 
 import pytest
 
 from driver_session import windows_path
 from listing_run import watch
 from peer_corpus import PEERS, manifest_rows, packed_behind_stub
-from zip_listing import Listing, expected_listing
+from zip_listing import Listing, end_record_position, expected_listing
 
 ARCHIVE_CORRUPTED = "Archive corrupted, please try to download this file again."
 REFUSED = {9, 5}  # either message
@@ -67,9 +68,6 @@ OWN_RULES = {
     "libzip__incons-central-magic-bad2.zip": (Listing(fatal=9), "a central header needs its signature"),
     "zip2__invalid_cde_number_of_files_allocation_greater_offset.zip": (
         Listing(fatal=9), "the end record's directory size and offset lead to no central header"),
-    "commons-compress__COMPRESS-477__split_zip_created_by_zip__split_zip_created_by_zip_zip64.zip": (
-        Listing(fatal=5), "the end record needs zip64 values; the locator of this split set (which sfxpack "
-        "refuses, so it is appended as it is) counts from the zip and leads nowhere in the combined file"),
     "libzip__incons-file-count-high.zip": (Listing(fatal=9), "the end record counts 32 entries, 1 is there"),
     "libzip__incons-file-count-low.zip": (Listing([("file1", "8"), ("file2", "8")]),
                                           "the end record's count (2) rules, not the directory's size (3)"),
@@ -82,9 +80,10 @@ OWN_RULES = {
     "libzip__zip64-in-archive-comment.zip": (Listing([("testfile.txt", "")]),
                                              "the lowest end record wins, not one in the comment"),
     "libzip__incons-eocd64.zip": (Listing([]), "the end record needs no zip64 values and counts 0 entries; "
-                                  "its locator counts from the zip and leads nowhere in the combined file"),
+                                  "the zip64 end record (found in front of the locator) replaces none of them"),
     "libzip__incons-eocd64-gap.zip": (Listing(fatal=9), "the end record needs no zip64 values; its locator "
-                                      "leads nowhere, and the directory is not in front of the end record"),
+                                      "leads nowhere, the record in front of it does not end at it, and the "
+                                      "directory is not in front of the end record"),
     "zip2__zip64_magic_in_filename_3.zip": (Listing(refused=["", ""]),
                                             "names that begin with a NUL byte are empty, hence invalid"),
     "yauzl__failure__extra_field_length_exceeds_extra_field_buffer_size.zip": (
@@ -94,6 +93,23 @@ OWN_RULES = {
     "zip2__extended_timestamp_bad.zip": (Listing([("mimetype", "39"), ("test.txt", "")]),
                                          "extra blocks of other tags are not checked"),
 }
+
+
+# Last volumes of a split set (sfxpack refuses them, so they are appended as they are): the
+# locator's offset counts within the volume, the zip64 end record is found directly in front of
+# it, and the directory is listed. zipfile reads that directory once the disk numbers are 0.
+LAST_VOLUMES = ["commons-compress__COMPRESS-477__split_zip_created_by_zip__split_zip_created_by_zip_zip64.zip"]
+
+
+def as_one_disk(data):
+    """The zip64 archive with the disk numbers of its end records set to those of a single disk."""
+    end = end_record_position(data)
+    one = bytearray(data)
+    struct.pack_into("<HH", one, end + 4, 0, 0)  # this disk, the directory's disk
+    struct.pack_into("<I", one, end - 20 + 4, 0)  # the locator: the zip64 end record's disk
+    struct.pack_into("<I", one, end - 20 + 16, 1)  # and the number of disks
+    struct.pack_into("<II", one, end - 20 - 56 + 16, 0, 0)  # the zip64 end record's two disks
+    return bytes(one)
 
 
 def zipfile_count(row):
@@ -106,6 +122,8 @@ def expectation(row, data, code_pages):
     name = row["file"]
     if name in OWN_RULES:
         return OWN_RULES[name][0]
+    if name in LAST_VOLUMES:
+        return expected_listing(as_one_disk(data), True, *code_pages)
     listed_anyway = any(name in names for names in LISTED_ALTHOUGH_FAILING.values())
     if row["expected_outcome_code"] == "fail" and not listed_anyway:
         return Listing(fatal=REFUSED)

@@ -151,7 +151,7 @@ def zip_kinds():
             create(sfxpack, stub, "--zip", make_zip(tmp_path), "-o", tmp_path / "out.exe")
             return tmp_path / "out.exe"
         return make
-    return [(what, kept(make_zip)) for what, make_zip, _ in ZIPS]
+    return [(what, kept(make_zip)) for what, make_zip in ZIPS]
 
 
 KINDS = own_kinds() + zip_kinds()

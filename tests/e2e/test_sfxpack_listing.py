@@ -11,6 +11,7 @@ import zipfile
 import pytest
 
 from build_folders import ROOT
+from sfx_files import many_entries_zip
 from zip_craft import DOS_20, Entry, crafted_zip
 from zip_listing import shown_name
 
@@ -84,26 +85,28 @@ def peer_zip(name):
     return make
 
 
-# (what, maker, zip64): a kept zip64 archive is unreadable for the extractor, which takes the
-# locator's offset as a position in the combined file.
+# (what, maker); a kept zip64 archive's locator falls short of its record by what lies in front of
+# the zip, and the record is found directly in front of the locator.
 ZIPS = [
-    ("Info-ZIP", tool("zip -q -r -X out.zip a.txt sub Grüße.txt"), False),
-    ("Info-ZIP encrypted", tool("zip -q -X -P secret out.zip a.txt sub/b.txt"), False),
-    ("Info-ZIP to a pipe", tool("zip -q -X - a.txt sub/b.txt > out.zip"), False),
-    ("Info-ZIP zip64", tool("zip -q -X -fz out.zip a.txt sub/b.txt"), True),
-    ("Python zipfile", python_zip, False),
-    ("names of DOS and of Unix in code pages", legacy_names, False),
-    ("bsdtar", tool("bsdtar --format zip -cf out.zip a.txt sub"), False),
-    ("bsdtar stored", tool("bsdtar --format zip --options zip:compression=store -cf out.zip a.txt sub"), False),
-    ("Go, stored and deflated", peer_zip("go__test.zip"), False),
-    ("Windows XP folders", peer_zip("go__winxp.zip"), False),
-    ("WinRAR, UTF-8 and NTFS", peer_zip("go__utf8-winrar.zip"), False),
-    ("data descriptor", peer_zip("go__dd.zip"), False),
-    ("traditional encryption", peer_zip("commons-compress__password-encrypted.zip"), False),
-    ("zip64", peer_zip("go__zip64.zip"), True),
-    ("zip64 behind leading bytes", peer_zip("zip2__zip64_demo.zip"), True),
-    ("a locator's signature in a name", peer_zip("zip2__zip64_magic_in_filename_2.zip"), False),
+    ("Info-ZIP", tool("zip -q -r -X out.zip a.txt sub Grüße.txt")),
+    ("Info-ZIP encrypted", tool("zip -q -X -P secret out.zip a.txt sub/b.txt")),
+    ("Info-ZIP to a pipe", tool("zip -q -X - a.txt sub/b.txt > out.zip")),
+    ("Info-ZIP zip64", tool("zip -q -X -fz out.zip a.txt sub/b.txt")),
+    ("Python zipfile", python_zip),
+    ("names of DOS and of Unix in code pages", legacy_names),
+    ("bsdtar", tool("bsdtar --format zip -cf out.zip a.txt sub")),
+    ("bsdtar stored", tool("bsdtar --format zip --options zip:compression=store -cf out.zip a.txt sub")),
+    ("Go, stored and deflated", peer_zip("go__test.zip")),
+    ("Windows XP folders", peer_zip("go__winxp.zip")),
+    ("WinRAR, UTF-8 and NTFS", peer_zip("go__utf8-winrar.zip")),
+    ("data descriptor", peer_zip("go__dd.zip")),
+    ("traditional encryption", peer_zip("commons-compress__password-encrypted.zip")),
+    ("zip64", peer_zip("go__zip64.zip")),
+    ("zip64 behind leading bytes", peer_zip("zip2__zip64_demo.zip")),
+    ("a locator's signature in a name", peer_zip("zip2__zip64_magic_in_filename_2.zip")),
 ]
+# Bytes in front of a zip's data that its own offsets do not count.
+OWN_PREFIX = {"zip64 behind leading bytes": 14}
 
 
 def method_text(method):
@@ -157,27 +160,41 @@ def info_listing(out):
 
 
 @pytest.mark.parametrize("offsets", ["keep", "adjust"])
-@pytest.mark.parametrize("what,make,zip64", ZIPS, ids=[row[0] for row in ZIPS])
-def test_info_lists_what_zipfile_lists(tmp_path, sfxpack_exe, what, make, zip64, offsets):
+@pytest.mark.parametrize("what,make", ZIPS, ids=[row[0] for row in ZIPS])
+def test_info_lists_what_zipfile_lists(tmp_path, sfxpack_exe, what, make, offsets):
     zip_path = make(tmp_path)
     out = tmp_path / "packed.exe"
     create = subprocess.run([sfxpack_exe, "create", "--stub", bare_stub(tmp_path / "stub.exe"), "--zip",
                              zip_path, "-o", out, "--offsets", offsets], capture_output=True, text=True)
-    assert create.returncode == 0, create.stderr
+    assert (create.returncode, create.stderr) == (0, "")
     info = subprocess.run([sfxpack_exe, "info", out], capture_output=True)
-    if zip64 and offsets == "keep":
-        assert "use --offsets adjust" in create.stderr
-        assert info.returncode == 1
-        assert info.stderr == f"sfxpack: Error reading archive {out}\n".encode()
-        return
     assert (info.returncode, info.stderr) == (0, b"")
     fields, rows, ntfs, skipped = info_listing(info.stdout)
     listed, refused = reference_listing(zip_path)
     assert rows == listed
     assert fields["entries"] == str(len(listed))
     assert skipped == [b'Invalid filename. "' + name + b'"' for name in refused]
-    assert fields["archive-base"] == (fields["archive-start"] if offsets == "keep" else "0")
+    kept_base = int(fields["archive-start"]) + OWN_PREFIX.get(what, 0)
+    assert fields["archive-base"] == (str(kept_base) if offsets == "keep" else "0")
     assert fields["folder-entries"].startswith("listed (the file's folders option is off")
     if what == "Python zipfile":
         assert ntfs[b"timed.txt"] == NTFS_TEXT
         assert ntfs[b"deflated.txt"] == "-"
+
+
+def test_python_zip_of_70000_entries_kept_as_it_is(tmp_path, sfxpack_exe):
+    """info and test read the zip64 records of zipfile's archive kept behind the header block."""
+    zip_path = tmp_path / "many.zip"
+    zip_path.write_bytes(many_entries_zip())
+    assert zip_path.read_bytes()[-22 + 10:-22 + 12] == b"\xff\xff", "the end record leaves the count to zip64"
+    out = tmp_path / "many.exe"
+    create = subprocess.run([sfxpack_exe, "create", "--stub", bare_stub(tmp_path / "stub.exe"), "--zip", zip_path,
+                             "-o", out], capture_output=True, text=True)
+    assert (create.returncode, create.stderr) == (0, "")
+    info = subprocess.run([sfxpack_exe, "info", out], capture_output=True)
+    assert (info.returncode, info.stderr) == (0, b"")
+    fields, rows, _, _ = info_listing(info.stdout)
+    assert fields["entries"] == "70000" and fields["archive-base"] == fields["archive-start"]
+    assert rows[-1][0] == b"d69\\f69999.txt"
+    test = subprocess.run([sfxpack_exe, "test", out], capture_output=True, text=True)
+    assert (test.returncode, test.stdout, test.stderr) == (0, "ok: 70000 entries, 0 bad\n", "")

@@ -28,14 +28,6 @@ def end_record_position(data):
     return None
 
 
-def has_zip64_locator(data):
-    """Whether a zip64 locator stands in front of the end record. The stub reads the locator's
-    offset as a position in the combined file, so such archives are packed with their offsets
-    adjusted."""
-    position = end_record_position(data)
-    return position is not None and position >= 20 and data[position - 20:position - 16] == b"PK\x06\x07"
-
-
 def extra_block(extra, tag):
     """The data of the first block with the tag, walked the way the stub walks an extra field."""
     at, remaining = 0, len(extra)

@@ -141,16 +141,12 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   Bytes combined = std::move(build.Stub);
   const Bytes headerBlock = EncodeHeaderBlock(build.Header, build.Strings);
   const std::uint64_t zipStart = combined.size() + headerBlock.size();
-  std::vector<std::string> warnings;
   Bytes zip = ReadFileBytes(zipPath);
   std::size_t entries = 0;
   zip = ConcerningFile(zipPath,
-                       [&] { return PlaceZip(std::move(zip), zipStart, settings.Offsets, warnings, entries); });
+                       [&] { return PlaceZip(std::move(zip), zipStart, settings.Offsets, entries); });
   combined.insert(combined.end(), headerBlock.begin(), headerBlock.end());
   combined.insert(combined.end(), zip.begin(), zip.end());
-  if (!build.Quiet) {
-    for (const std::string& warning : warnings) err << "sfxpack: warning: " << warning << "\n";
-  }
   PendingFile output(build.OutPath);
   output.Write(combined.data(), combined.size());
   output.Finish(build.Finish);

@@ -191,7 +191,8 @@ constexpr CreateOption Table[] = {
      "the command run after the extraction",
      SetString<3>},
     {"fallback", nullptr, "T", false, Header,
-     "the command run when the run command cannot be started",
+     "the destination used when a registry --destination (HKLM\\...) gives nothing; "
+     "empty: the temporary folder",
      SetString<4>},
     {"start-message", nullptr, "T", false, Header,
      "the message shown before the dialog",

@@ -118,31 +118,52 @@ TEST_F(DirectoryTest, TooLittleBehindTheHeaderIsRefusedWithoutSearching) {
   EXPECT_EQ(LastBoxText(), Corrupted);
 }
 
-// Also without a marker in the end record (as Info-ZIP writes when it reads from a pipe): the
-// directory lies in front of the zip64 end record, not of the end record.
+// The locator counts like the other offsets: from the start of the file (found where it points)
+// or from the start of the zip (found directly in front of the locator). Also without a marker in
+// the end record (as Info-ZIP writes when it reads from a pipe): the directory lies in front of
+// the zip64 end record, not of the end record.
 TEST_F(DirectoryTest, Zip64EndRecordGivesTheCountAndShiftsTheBase) {
-  for (bool marker : {true, false}) {
-    SCOPED_TRACE(marker ? "with marker" : "without marker");
-    BuiltZip zip = TwoFiles();
-    zip.Zip64 = true;
-    zip.Zip64Marker = marker;
-    ASSERT_EQ(Read(BuildZip(zip, StubAndHeader)), -1);
-    EXPECT_EQ(ListedItems.size(), 2u);
-    EXPECT_EQ(ArchiveBase, static_cast<std::int64_t>(StubAndHeader.size()));
-    TearDown();
-    SetUp();
+  for (bool adjust : {false, true}) {
+    for (bool marker : {true, false}) {
+      SCOPED_TRACE(std::string(adjust ? "offsets from the file" : "offsets from the zip") +
+                   (marker ? ", with marker" : ", without marker"));
+      BuiltZip zip = TwoFiles();
+      zip.Zip64 = true;
+      zip.Zip64Marker = marker;
+      zip.AdjustOffsets = adjust;
+      ASSERT_EQ(Read(BuildZip(zip, StubAndHeader)), -1);
+      EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.txt", "dir\\b.txt"}));
+      EXPECT_EQ(ArchiveBase, adjust ? 0 : static_cast<std::int64_t>(StubAndHeader.size()));
+      TearDown();
+      SetUp();
+    }
   }
 }
 
+// A locator that leads nowhere, with the record in front of it no zip64 end record that ends at
+// the locator: fatal when the end record has a marker.
 TEST_F(DirectoryTest, LocatorPointingAtNoZip64RecordIsFatal) {
-  BuiltZip zip = TwoFiles();
-  zip.Zip64 = true;
-  Bytes bytes = BuildZip(zip, StubAndHeader);
-  // The locator's offset field lies 20 + 22 - 8 bytes before the end.
-  const std::size_t field = bytes.size() - 22 - 20 + 8;
-  bytes[field] ^= 0x01;
-  EXPECT_EQ(Read(bytes), 1);
-  EXPECT_EQ(LastBoxText(), "Error reading archive " + ExePath);
+  struct Case {
+    const char* What;
+    std::size_t Field;  // counted from the zip64 end record, which lies 56 + 20 + 22 bytes before the end
+    std::uint8_t Change;
+  } cases[] = {
+      {"no signature in front of the locator", 0, 0x01},
+      {"a longer record in front of the locator", 4, 0x08},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    BuiltZip zip = TwoFiles();
+    zip.Zip64 = true;
+    Bytes bytes = BuildZip(zip, StubAndHeader);
+    const std::size_t zip64Record = bytes.size() - 22 - 20 - 56;
+    bytes[zip64Record + 56 + 8] ^= 0x01;  // the locator's offset
+    bytes[zip64Record + c.Field] ^= c.Change;
+    EXPECT_EQ(Read(bytes), 1);
+    EXPECT_EQ(LastBoxText(), "Error reading archive " + ExePath);
+    TearDown();
+    SetUp();
+  }
 }
 
 // Zip64 sizes near 2^63 and 2^64 (signed overflow under UBSan before): an absurd record size only
@@ -163,6 +184,7 @@ TEST_F(DirectoryTest, Zip64SizesAtTheEndsOfTheirRange) {
     SCOPED_TRACE(c.What);
     BuiltZip zip = TwoFiles();
     zip.Zip64 = true;
+    zip.AdjustOffsets = true;  // found where the locator points, whatever its size says
     Bytes bytes = BuildZip(zip, StubAndHeader);
     const std::size_t endRecord = bytes.size() - 22, zip64Record = endRecord - 20 - 56;
     for (int i = 0; i < 8; ++i) bytes[zip64Record + c.Field + i] = static_cast<std::uint8_t>(c.Value >> 8 * i);

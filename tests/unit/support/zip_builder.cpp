@@ -36,7 +36,7 @@ Bytes BuildZip(const BuiltZip& zip, const Bytes& prefix, const std::string& trai
   std::string tail;
   const std::uint16_t count = static_cast<std::uint16_t>(zip.Entries.size());
   if (zip.Zip64) {
-    const std::uint64_t zip64Position = prefix.size() + body.size() + directory.size();
+    const std::uint64_t zip64Position = body.size() + directory.size() + shift;
     tail += LittleEndian(0x06064B50, 4) + LittleEndian(44, 8) + LittleEndian(45, 2) +
             LittleEndian(45, 2) + LittleEndian(0, 4) + LittleEndian(0, 4) +
             LittleEndian(count, 8) + LittleEndian(count, 8) + LittleEndian(directory.size(), 8) +

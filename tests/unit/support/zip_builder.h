@@ -27,7 +27,7 @@ struct BuiltZip {
   std::string Comment;
   bool Zip64 = false;        // zip64 end record and locator
   bool Zip64Marker = true;   // with Zip64: the end record's total of entries is 0xFFFF
-  bool AdjustOffsets = false;  // offsets count from the start of the file, not of the zip
+  bool AdjustOffsets = false;  // offsets (also the locator's) count from the start of the file, not of the zip
   std::uint16_t ThisDisk = 0;
 };
 

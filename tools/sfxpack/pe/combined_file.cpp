@@ -16,16 +16,12 @@ void CheckBareStub(const Bytes& stub) {
   }
 }
 
-Bytes PlaceZip(Bytes zip, std::uint64_t zipStart, ZipOffsets offsets,
-               std::vector<std::string>& warnings, std::size_t& entries) {
+Bytes PlaceZip(Bytes zip, std::uint64_t zipStart, ZipOffsets offsets, std::size_t& entries) {
   if (zipStart + zip.size() > 0xFFFFFFFF) {
     throw InputError("combined file would reach 4 GiB; the extractor reads smaller files only");
   }
   const ZipLayout layout = ScanZip(zip);
   entries = layout.Entries.size();
-  for (std::string& concern : ExtractorConcerns(layout, offsets == ZipOffsets::Keep)) {
-    warnings.push_back(std::move(concern));
-  }
   if (offsets == ZipOffsets::Adjust) AdjustZipOffsets(zip, layout, zipStart);
   return zip;
 }

@@ -16,11 +16,9 @@ enum class ZipOffsets { Keep, Adjust };
 void CheckBareStub(const Bytes& stub);
 
 // The zip as it goes into the combined file at zipStart: scanned, and with Adjust its offsets
-// rewritten to count from the start of the combined file. Things that make the result
-// unreadable for the extractor though sfxpack can build it go into warnings; entries is set to
-// the number of its entries.
-Bytes PlaceZip(Bytes zip, std::uint64_t zipStart, ZipOffsets offsets,
-               std::vector<std::string>& warnings, std::size_t& entries);
+// rewritten to count from the start of the combined file; entries is set to the number of its
+// entries.
+Bytes PlaceZip(Bytes zip, std::uint64_t zipStart, ZipOffsets offsets, std::size_t& entries);
 
 // What a combined file holds, as the extractor reads it.
 struct CombinedFile {

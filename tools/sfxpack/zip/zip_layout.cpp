@@ -1,16 +1,15 @@
 #include "zip/zip_layout.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "archive/zip64_end_record.h"
+#include "archive/zip_signatures.h"
 #include "base/failure.h"
 
 namespace {
-constexpr std::uint32_t EndRecordSignature = 0x06054B50;
-constexpr std::uint32_t Zip64LocatorSignature = 0x07064B50;
-constexpr std::uint32_t Zip64EndRecordSignature = 0x06064B50;
-constexpr std::uint32_t CentralHeaderSignature = 0x02014B50;
-constexpr std::uint32_t LocalHeaderSignature = 0x04034B50;
-constexpr std::size_t EndRecordSize = 22, LocatorSize = 20, Zip64EndRecordFixedSize = 56;
+// The signatures are the extractor's (archive/zip_signatures.h), raised when sfxpack starts.
+constexpr std::size_t EndRecordSize = 22, LocatorSize = 20;
 constexpr std::size_t CentralHeaderSize = 46, LongestTail = EndRecordSize + 0xFFFF;
 constexpr std::uint16_t Zip64ExtraTag = 0x0001;
 
@@ -39,26 +38,25 @@ std::size_t FindEndRecord(const Bytes& zip) {
                    "behind the archive)");
 }
 
-// Whether a zip64 end record begins at the position, in front of the locator.
-bool Zip64EndRecordAt(const Bytes& zip, const ZipLayout& layout, std::uint64_t at) {
-  return at <= layout.Zip64Locator && layout.Zip64Locator - at >= Zip64EndRecordFixedSize &&
-         SignatureAt(zip, static_cast<std::size_t>(at), Zip64EndRecordSignature);
-}
-
-// Reads the zip64 end record behind the locator in front of the end record; false when there is
-// none. The locator records the record's position in the zip; a zip that was itself written
-// behind other bytes (with offsets counting from its own start) records one that falls short by
-// those bytes, and then the record of 56 bytes directly in front of the locator is taken.
+// Reads the zip64 end record of the locator in front of the end record, found as the extractor
+// finds it; false when there is none.
 bool ReadZip64Records(const Bytes& zip, ZipLayout& layout) {
   layout.Zip64Locator = layout.EndRecord - LocatorSize;
-  std::uint64_t record = Get64(zip, layout.Zip64Locator + 8);
-  if (!Zip64EndRecordAt(zip, layout, record) && layout.Zip64Locator >= Zip64EndRecordFixedSize) {
-    record = layout.Zip64Locator - Zip64EndRecordFixedSize;
-  }
-  if (!Zip64EndRecordAt(zip, layout, record)) return false;
+  const std::uint64_t recorded = Get64(zip, layout.Zip64Locator + 8);
+  Zip64EndRecord atRecorded, inFront;
+  const bool room = layout.Zip64Locator >= sizeof inFront;
+  if (room) std::memcpy(&inFront, zip.data() + layout.Zip64Locator - sizeof inFront, sizeof inFront);
+  const Zip64EndRecord* found =
+      FindZip64EndRecord(atRecorded, room ? &inFront : nullptr, [&](Zip64EndRecord& read) {
+        if (recorded > zip.size() || zip.size() - recorded < sizeof read) return false;
+        std::memcpy(&read, zip.data() + recorded, sizeof read);
+        return true;
+      });
+  if (found == nullptr) return false;
+  const std::size_t at = found == &inFront ? layout.Zip64Locator - sizeof inFront : recorded;
   if (Get32(zip, layout.Zip64Locator + 16) > 1) throw InputError("spanned zip64 archives are not supported");
-  layout.Zip64EndRecord = static_cast<std::size_t>(record);
-  if (Get64(zip, layout.Zip64EndRecord + 4) + 12 != layout.Zip64Locator - layout.Zip64EndRecord) {
+  layout.Zip64EndRecord = at;
+  if (at > layout.Zip64Locator || found->RecordSize + 12 != layout.Zip64Locator - at) {
     throw InputError("zip64 end record is not directly in front of its locator");
   }
   return true;
@@ -163,13 +161,4 @@ ZipLayout ScanZip(const Bytes& zip) {
   layout.Base = static_cast<std::int64_t>(layout.CentralDirectory - layout.CentralOffset);
   ReadCentralHeaders(zip, count, layout);
   return layout;
-}
-
-std::vector<std::string> ExtractorConcerns(const ZipLayout& layout, bool keptOffsets) {
-  std::vector<std::string> concerns;
-  if (layout.HasZip64 && keptOffsets) {
-    concerns.push_back("the extractor takes the zip64 locator's offset as a position in the "
-                       "combined file; use --offsets adjust for this zip64 archive");
-  }
-  return concerns;
 }

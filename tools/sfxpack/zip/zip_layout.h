@@ -42,8 +42,3 @@ std::optional<std::size_t> FindEndRecordEndingAt(const Bytes& bytes, std::size_t
 // spanned archive, zip64 markers without zip64 records, a central directory that does not
 // match its end record, or local header offsets that do not lead to local headers.
 ZipLayout ScanZip(const Bytes& zip);
-
-// What makes the archive unreadable for the extractor in the combined file although it is a
-// valid zip: texts for warnings, empty when there is nothing to say. keptOffsets tells that the
-// zip goes behind the header block unchanged.
-std::vector<std::string> ExtractorConcerns(const ZipLayout& layout, bool keptOffsets);

@@ -11,22 +11,16 @@
 namespace {
 struct ZipKind {
   const char* What;
-  const char* Command;        // makes in.zip of a.txt and b.bin
-  const char* KeptWarning;    // part of the warning when kept, "" for none
-  const char* AdjustedWarning;
+  const char* Command;  // makes in.zip of a.txt and b.bin
 };
 
-// The extractor takes a zip64 locator's offset as a file position.
-constexpr const char* LocatorWarning = "use --offsets adjust";
-
 const ZipKind ZipKinds[] = {
-    {"plain", "zip -q -X in.zip a.txt b.bin", "", ""},
-    {"zip64 forced", "zip -q -X -fz in.zip a.txt b.bin", LocatorWarning, ""},
+    {"plain", "zip -q -X in.zip a.txt b.bin"},
+    {"zip64 forced", "zip -q -X -fz in.zip a.txt b.bin"},
     {"comment holding an end record signature",
-     "printf 'comment PK\\005\\006 inside' | zip -q -X -z in.zip a.txt b.bin", "", ""},
-    {"written to a pipe: data descriptors", "zip -q -X - a.txt b.bin > in.zip", "", ""},
-    {"read from a pipe: zip64 records, no markers", "zip -q -X - - < b.bin > in.zip",
-     LocatorWarning, ""},
+     "printf 'comment PK\\005\\006 inside' | zip -q -X -z in.zip a.txt b.bin"},
+    {"written to a pipe: data descriptors", "zip -q -X - a.txt b.bin > in.zip"},
+    {"read from a pipe: zip64 records, no markers", "zip -q -X - - < b.bin > in.zip"},
 };
 
 void PrintTo(const ZipKind& row, std::ostream* out) { *out << row.What; }
@@ -34,16 +28,6 @@ void PrintTo(const ZipKind& row, std::ostream* out) { *out << row.What; }
 class PlacedZip : public SfxpackTest, public ::testing::WithParamInterface<ZipKind> {
  protected:
   std::string RowZip() { return MakeZip(GetParam().Command); }
-
-  // No output on stderr when no warning is expected, else one containing it.
-  static void ExpectWarning(const std::string& err, const std::string& warning) {
-    if (warning.empty()) {
-      EXPECT_EQ(err, "");
-      return;
-    }
-    EXPECT_TRUE(err.starts_with("sfxpack: warning: ")) << err;
-    EXPECT_NE(err.find(warning), std::string::npos) << err;
-  }
 
   ToolRun Create(const std::string& zip, const std::string& offsets) {
     return RunTool({"create", "--stub", MakeStub(), "--zip", zip, "-o", PathOf("out.exe"),
@@ -55,7 +39,7 @@ TEST_P(PlacedZip, AdjustedOffsetsCountFromTheStartOfTheFile) {
   const std::string zip = RowZip();
   const ToolRun run = Create(zip, "adjust");
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  ExpectWarning(run.Err, GetParam().AdjustedWarning);
+  EXPECT_EQ(run.Err, "");
   const Bytes combined = ReadFileBytes(PathOf("out.exe"));
   EXPECT_EQ(ScanZip(combined).Base, 0) << GetParam().What;
   if (!HaveCommand("unzip")) GTEST_SKIP() << "unzip is not installed";
@@ -70,10 +54,15 @@ TEST_P(PlacedZip, KeptZipIsUnchangedBehindTheHeaderBlock) {
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   const Bytes original = ReadFileBytes(zip);
   const Bytes combined = ReadFileBytes(PathOf("out.exe"));
-  const std::size_t start = std::stoul(InfoFields(RunTool({"info", PathOf("out.exe")}).Out)["archive-start"]);
+  const ToolRun info = RunTool({"info", PathOf("out.exe")});
+  ASSERT_EQ(info.ExitCode, 0) << info.Err;
+  auto fields = InfoFields(info.Out);
+  const std::size_t start = std::stoul(fields["archive-start"]);
   EXPECT_EQ(Bytes(combined.begin() + static_cast<std::ptrdiff_t>(start), combined.end()), original);
-  ExpectWarning(run.Err, GetParam().KeptWarning);
-  // Read as a zip behind other bytes: a kept zip64 locator falls short of its record by them.
+  EXPECT_EQ(run.Err, "");
+  // Read as a zip behind other bytes, by the extractor's reader and by the scan: a kept zip64
+  // locator falls short of its record by them, and the record is found in front of the locator.
+  EXPECT_EQ(fields["archive-base"], fields["archive-start"]);
   EXPECT_EQ(ScanZip(combined).Base, static_cast<std::int64_t>(start));
 }
 
