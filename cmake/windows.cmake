@@ -14,6 +14,8 @@ find_package(ZLIB REQUIRED)
 # The core for the test executables, built with exceptions like the tests.
 add_library(fwsfx_core_tests STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_tests PUBLIC ${CMAKE_SOURCE_DIR}/src)
+# The seams around the file-system worker's close (extract/file_worker_win.h).
+target_compile_definitions(fwsfx_core_tests PUBLIC FWSFX_WORKER_SEAM)
 
 add_executable(unit_tests ${FWSFX_PORTABLE_TESTS} ${FWSFX_WINDOWS_TESTS} ${FWSFX_TEST_SUPPORT})
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/unit)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host/host_stand_in.h"
+#include "startup/file_access.h"
 #include "startup/os_access.h"
 #include "strings/FWSFXStrings19.h"
 
@@ -113,6 +114,12 @@ void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t access
 
 void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
   RecordedTimes.push_back({handle, 0, 0, 0, dosDateTime});
+}
+
+// At once: the host has no file-system worker.
+bool FinishOutputFile(FileHandle handle, const OutputTimes& times, const std::string&, bool) {
+  SetOutputTimes(handle, times);
+  return CloseFileHandle(handle);
 }
 
 void* AllocateBlock(std::size_t size) { return std::malloc(size); }
