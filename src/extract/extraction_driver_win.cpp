@@ -136,7 +136,6 @@ bool ExtractSelectedEntries(HWND dialog) {
   SetListRedraw(list, false);
 
   for (int i = 0; i < count; ++i) {
-    ApplyFinishedFiles(FilesInFlightLimit);
     ProcessPendingMessages();
     if (CancelRequested) break;
     const DWORD now = GetTickCount();
