@@ -14,6 +14,7 @@
 #include "extract/file_worker_win.h"
 #include "resources/dialog_ids.h"
 #include "startup/command_line.h"
+#include "startup/file_access.h"
 #include "strings/run_log.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
@@ -36,7 +37,7 @@ std::string ReadLog(const std::string& path) {
 
 // Set by the held close and by the GUI thread's waits; the releasing thread waits for both.
 HANDLE Held, Release, GuiWaits;
-std::string LogPath;  // the run log, read by the releasing thread
+std::string LogPath;  // the file the releasing thread reads
 
 bool CloseFailingA(FileHandle handle, const std::string& name) {
   return CloseHandle(reinterpret_cast<HANDLE>(handle)) && !EndsWith(name, "\\a.txt");
@@ -155,5 +156,47 @@ TEST_F(FileWorkerTest, HeldCloseDelaysTheNextEntrysPromptUntilReleased) {
   EXPECT_TRUE(Selected(1));
   EXPECT_FALSE(Selected(2));
   for (HANDLE handle : {releaser, Held, Release, GuiWaits}) CloseHandle(handle);
+}
+
+// The size of a.txt when the GUI thread first waits for the worker (its contents cannot be read
+// while the held handle is open).
+DWORD WINAPI SizeOfAWhenTheGuiWaits(void* size) {
+  const HANDLE both[] = {Held, GuiWaits};
+  WaitForMultipleObjects(2, both, TRUE, INFINITE);
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  GetFileAttributesExA(LogPath.c_str(), GetFileExInfoStandard, &data);
+  *static_cast<DWORD*>(size) = data.nFileSizeLow;
+  SetEvent(Release);
+  return 0;
+}
+
+TEST_F(FileWorkerTest, SamePathTwiceIsWrittenAgainOnlyOnceItsFirstCopyIsClosed) {
+  BuiltZip zip;
+  zip.Entries = {{.Name = "a.txt", .Data = "first"}, {.Name = "a.txt", .Data = "second copy"}};
+  const std::string archive = TempPath("twice.zip");
+  WriteWholeFile(archive, BuildZip(zip));
+  CloseHandleChecked(ArchiveHandle);
+  ArchiveHandle = OpenFileForReading(archive);
+  DestroyWindow(dialog_);
+  dialog_ = CreateDialogParamA(Module(), "MAINDIALOG", nullptr, MainDialogProc, 0);
+  ASSERT_NE(dialog_, nullptr);
+  SelectAllItems(dialog_);
+  Header.OverwriteMode = 0;
+  Held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  Release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  GuiWaits = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  LogPath = folder_ + "\\a.txt";
+  CloseSeam = CloseHoldingA;
+  WaitSeam = SignalGuiWaits;
+  DWORD seen = 0;
+  const HANDLE reader = CreateThread(nullptr, 0, SizeOfAWhenTheGuiWaits, &seen, 0, nullptr);
+  ASSERT_NE(reader, nullptr);
+
+  EXPECT_TRUE(ExtractSelectedEntries(dialog_));
+  WaitForSingleObject(reader, INFINITE);
+  EXPECT_EQ(seen, 5u) << "the second copy waited for the first's close";
+  const Bytes second = {'s', 'e', 'c', 'o', 'n', 'd', ' ', 'c', 'o', 'p', 'y'};
+  EXPECT_EQ(ReadWholeFile(folder_ + "\\a.txt"), second);
+  for (HANDLE handle : {reader, Held, Release, GuiWaits}) CloseHandle(handle);
 }
 }  // namespace
