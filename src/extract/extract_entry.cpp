@@ -82,17 +82,19 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
     CopyStored();
   else
     Inflate(nullptr, 0);
+  // Only NtfsCreated decides: NTFS times with a creation time of 0 are not taken.
+  if (CurrentEntry.NtfsCreated != 0)
+    SetFileTimes(OutputHandle, CurrentEntry.NtfsCreated, CurrentEntry.NtfsAccessed,
+                 CurrentEntry.NtfsModified);
+  else
+    SetDosFileTime(OutputHandle, CurrentEntry.DosTime + CurrentEntry.DosDate * 65536u);
   bool written = CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF);
   // Reported before the file is handed over: the box first applies what earlier entries left,
   // and this entry's own outcome comes after it.
   if (!written) ReportError(owner, MsgCrcError, OutputName);
-  // Only NtfsCreated decides: NTFS times with a creation time of 0 are not taken.
-  OutputTimes times = {CurrentEntry.NtfsCreated, CurrentEntry.NtfsAccessed,
-                       CurrentEntry.NtfsModified, 0};
-  if (times.Created == 0) times.DosDateTime = CurrentEntry.DosTime + CurrentEntry.DosDate * 65536u;
   // The handle stays OutputHandle until it is handed over, so that an end of the program while
   // room is made for it still closes it.
-  const bool closed = FinishOutputFile(OutputHandle, times, OutputName, written);
+  const bool closed = FinishOutputFile(OutputHandle, OutputName, written);
   OutputHandle = InvalidFile;
   if (!closed) {
     ReportError(owner, MsgCannotClose, OutputName);

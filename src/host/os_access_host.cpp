@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "host/host_stand_in.h"
-#include "startup/file_access.h"
 #include "startup/os_access.h"
 #include "strings/FWSFXStrings19.h"
 
@@ -116,11 +115,8 @@ void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
   RecordedTimes.push_back({handle, 0, 0, 0, dosDateTime});
 }
 
-// At once: the host has no file-system worker.
-bool FinishOutputFile(FileHandle handle, const OutputTimes& times, const std::string&, bool) {
-  SetOutputTimes(handle, times);
-  return CloseFileHandle(handle);
-}
+// At once: the host has no file-system worker, and its times are set already.
+bool FinishOutputFile(FileHandle handle, const std::string&, bool) { return CloseFileHandle(handle); }
 
 void* AllocateBlock(std::size_t size) { return std::malloc(size); }
 void FreeBlock(void* block) { std::free(block); }

@@ -26,10 +26,3 @@ bool CloseHandleChecked(FileHandle& handle) {
   handle = InvalidFile;
   return closed;
 }
-
-void SetOutputTimes(FileHandle handle, const OutputTimes& times) {
-  if (times.Created != 0)
-    SetFileTimes(handle, times.Created, times.Accessed, times.Modified);
-  else
-    SetDosFileTime(handle, times.DosDateTime);
-}

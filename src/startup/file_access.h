@@ -17,7 +17,3 @@ void WriteOutput(FileHandle handle, const void* buffer, std::uint32_t count, con
 // Closes the handle when it is neither 0 nor invalid and reports whether that worked (true for
 // no handle at all); the handle is invalid afterwards in both cases.
 bool CloseHandleChecked(FileHandle& handle);
-
-// Sets the times of the open file as OutputTimes describes them; failures are passed over. Safe
-// on any thread: it touches no shared state.
-void SetOutputTimes(FileHandle handle, const OutputTimes& times);

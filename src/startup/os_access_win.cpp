@@ -88,20 +88,6 @@ bool VolumeLabelIs(const std::string& root, const std::string& label) {
          lstrcmpiA(text, label.c_str()) == 0;
 }
 
-void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t accessed,
-                  std::uint64_t modified) {
-  const FILETIME times[3] = {AsFileTime(created), AsFileTime(accessed), AsFileTime(modified)};
-  SetFileTime(AsHandle(handle), &times[0], &times[1], &times[2]);
-}
-
-void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
-  FILETIME local, utc;
-  if (DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime),
-                            &local) &&
-      LocalFileTimeToFileTime(&local, &utc))
-    SetFileTime(AsHandle(handle), nullptr, nullptr, &utc);
-}
-
 // The heap-counting test build (FWSFX_COUNT_HEAP) sees every block the program takes and gives
 // back here, and writes its count at the end of the process.
 void* AllocateBlock(std::size_t size) {
