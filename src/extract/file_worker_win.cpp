@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "extract/extract_entry.h"
-#include "startup/file_access.h"
 #include "strings/FWSFXStrings19.h"
 
 int ExtractingItem = -1;
@@ -17,8 +16,9 @@ void (*WaitSeam)() = nullptr;
 #endif
 
 namespace {
-// A file handed over. The GUI thread fills a slot before Handed counts it, and reads Closed only
-// after Finished has counted it; the worker reads the rest and writes Closed in between.
+// A file handed over. The GUI thread fills a slot before Counts[Worker] counts it, and reads
+// Closed only after Counts[Gui] has counted it; the worker reads the rest and writes Closed in
+// between.
 struct Slot {
   FileHandle Handle;
   FILETIME Times[3];  // creation, last access, last write; 0: left as the system set it
