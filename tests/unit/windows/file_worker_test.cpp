@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +121,21 @@ TEST_F(FileWorkerTest, FailedCloseIsReportedForItsEntryBeforeTheNextPromptAndThe
   EXPECT_TRUE(Selected(1)) << "kept";
   EXPECT_FALSE(Selected(2));
   EXPECT_EQ(ReadWholeFile(folder_ + "\\c.txt"), (Bytes{'t', 'h', 'i', 'r', 'd'}));
+}
+
+// The worker hands SetFileTime a time of 0 for each time the entry does not give (here all three:
+// the archive's DOS date 0 is no date), which leaves that time as the system set it: not 1601.
+TEST_F(FileWorkerTest, TimesTheEntryDoesNotGiveStayAsTheSystemSetThem) {
+  EXPECT_FALSE(ExtractSelectedEntries(dialog_));  // b.txt kept
+  const HANDLE file = CreateFileA((folder_ + "\\a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME times[3] = {};
+  EXPECT_TRUE(GetFileTime(file, &times[0], &times[1], &times[2]));
+  CloseHandle(file);
+  constexpr std::uint64_t Year2000 = 125911584000000000;  // 100 ns since 1601
+  for (const FILETIME& time : times)
+    EXPECT_GT((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime, Year2000);
 }
 
 // The releasing thread lets the close go only once the GUI thread waits for the worker: had the
