@@ -3,6 +3,8 @@ from this machine's files and kept in build/bench-data/extraction (out of git):
 
 - large: one file of about 200 MB, 1 MB pieces of text (Python sources, documentation) and of
   binaries (shared libraries) in turn;
+- large-text: one file of about 200 MB, 1 MB pieces of the text sources only (Python sources,
+  headers, documentation), which compress better and decode faster than the binaries;
 - tree: a few thousand files of about 170 MB in all, Python's library and C headers first, then
   shared libraries until the size is reached;
 
@@ -76,6 +78,13 @@ def make_large(folder):
         fill(out, (texts, binaries), LARGE_SIZE)
 
 
+def make_large_text(folder):
+    texts = pieces([p for p, _ in files_below(TEXT_SOURCES, 64 * MB)])
+    folder.mkdir(parents=True)
+    with open(folder / "large-text.txt", "wb") as out:
+        fill(out, (texts,), LARGE_SIZE)
+
+
 def make_tree(folder):
     total = count = 0
     chosen = []
@@ -114,7 +123,8 @@ def make_huge(archive):
 
 
 def workload(name):
-    """The zip of the workload ("large", "tree", "many", "manyN" or "huge"), made on first use."""
+    """The zip of the workload ("large", "large-text", "tree", "many", "manyN" or "huge"), made on
+    first use."""
     archive = DATA / f"{name}.zip"
     if archive.exists():
         return archive
@@ -128,7 +138,7 @@ def workload(name):
         return part.rename(archive)
     source = DATA / name
     shutil.rmtree(source, ignore_errors=True)
-    {"large": make_large, "tree": make_tree}[name](source)
+    {"large": make_large, "large-text": make_large_text, "tree": make_tree}[name](source)
     subprocess.run(["zip", "-q", "-r", "-6", str(archive.with_suffix(".part")), "."], cwd=source, check=True)
     archive.with_suffix(".part").rename(archive)
     shutil.rmtree(source)

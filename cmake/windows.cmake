@@ -14,6 +14,8 @@ find_package(ZLIB REQUIRED)
 # The core for the test executables, built with exceptions like the tests.
 add_library(fwsfx_core_tests STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_tests PUBLIC ${CMAKE_SOURCE_DIR}/src)
+# The seams around the file-system worker's close (extract/file_worker_win.h).
+target_compile_definitions(fwsfx_core_tests PUBLIC FWSFX_WORKER_SEAM)
 
 add_executable(unit_tests ${FWSFX_PORTABLE_TESTS} ${FWSFX_WINDOWS_TESTS} ${FWSFX_TEST_SUPPORT})
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/unit)
@@ -97,6 +99,9 @@ target_link_libraries(unit_tests PRIVATE comctl32)
 # frame pointers. Together they take about 7% off the code, and the decoder is no slower for it
 # under Wine.
 #
+# Data are aligned as the ABI asks (-malign-data=abi) instead of arrays to 32 bytes: the stub has
+# no vector code that would gain from it (about 160 bytes of read-only data).
+#
 # The stack is kept aligned to 4 bytes, as Windows hands it to the entry point and to window
 # procedures, instead of padding every frame to 16: the stub has no SSE code that would need
 # more (about 190 bytes of code).
@@ -110,7 +115,7 @@ set(FWSFX_STUB_FRAME_OPTIONS -mno-stack-arg-probe -mno-accumulate-outgoing-args
 set(FWSFX_STUB_COMPILE -Oz -flto=auto -fno-fat-lto-objects -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fno-threadsafe-statics
     -fno-early-inlining -fno-inline-functions-called-once -fomit-frame-pointer
-    -mpreferred-stack-boundary=2 ${FWSFX_STUB_FRAME_OPTIONS})
+    -mpreferred-stack-boundary=2 -malign-data=abi ${FWSFX_STUB_FRAME_OPTIONS})
 add_library(fwsfx_core_stub STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_WIN_SOURCES})
 target_include_directories(fwsfx_core_stub PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(fwsfx_core_stub PUBLIC ${FWSFX_STUB_COMPILE})
@@ -132,9 +137,12 @@ add_library(fwsfx_stub_program OBJECT src/program/FWSFX19.cpp src/program/stub_m
   src/program/stub_runtime.cpp)
 target_link_libraries(fwsfx_stub_program PUBLIC fwsfx_core_stub)
 
-# The code made at link time goes into one section per routine too, so that the map file names
-# every routine with its size (scripts/size-check reads it). The image's own linker script merges
-# the read-only data into .text and the import tables into .data.
+# The code made at link time goes into one section: the assembler pads every section of code to 4
+# bytes and starts it on 4, which one section per routine would cost about 220 bytes. So that a
+# map file still names every routine with its size (scripts/size-check reads it), FWSFX19.map
+# comes from a twin of the stub linked with one section per routine (its routines are those of
+# the stub, each padded to 4). The image's own linker script merges the read-only data into
+# .text and the import tables into .data.
 set(FWSFX_STUB_LAYOUT ${CMAKE_SOURCE_DIR}/src/program/FWSFX19.ld)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -145,7 +153,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # that it is loaded before. Without stack probes the stub itself needs none. The image's
 # TimeDateStamp is 0, so that the same sources give the same bytes wherever they are built.
 set(FWSFX_STUB_LINK ${FWSFX_STATIC_LINK} -s -nostartfiles -nodefaultlibs -Wl,-e,_ProgramEntry
-    -Wl,--gc-sections -ffunction-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,--no-insert-timestamp)
+    -Wl,--gc-sections -fno-function-sections -Wl,-T,${FWSFX_STUB_LAYOUT} -Wl,--no-insert-timestamp)
 # add_stub(NAME [DEFINITIONS...]): one stub program from the stub's library and the resources,
 # compiled with the definitions (which choose the resources it carries).
 function(add_stub name)
@@ -162,7 +170,10 @@ function(add_stub name)
 endfunction()
 
 add_stub(FWSFX19)
-target_link_options(FWSFX19 PRIVATE -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
+# Only for its map: the stub with one section per routine (see FWSFX_STUB_LAYOUT).
+add_stub(FWSFX19_routines)
+target_link_options(FWSFX19_routines PRIVATE -ffunction-sections
+                    -Wl,-Map,${CMAKE_BINARY_DIR}/FWSFX19.map)
 # The international stub FWSFX19_intl.exe: the same program with every language of the list above.
 add_stub(FWSFX19_intl FWSFX_LANGUAGES)
 # Test-only: the stub without its default texts, for the "Missing resource!" path.

@@ -96,14 +96,21 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
     CopyStored();
   else
     Inflate(nullptr, 0);
+  // Only NtfsCreated decides: NTFS times with a creation time of 0 are not taken.
   if (CurrentEntry.NtfsCreated != 0)
     SetFileTimes(OutputHandle, CurrentEntry.NtfsCreated, CurrentEntry.NtfsAccessed,
                  CurrentEntry.NtfsModified);
   else
     SetDosFileTime(OutputHandle, CurrentEntry.DosTime + CurrentEntry.DosDate * 65536u);
   bool written = CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF);
+  // Reported before the file is handed over: the box first applies what earlier entries left,
+  // and this entry's own outcome comes after it.
   if (!written) ReportError(owner, MsgCrcError, OutputName);
-  if (!CloseHandleChecked(OutputHandle)) {
+  // The handle stays OutputHandle until it is handed over, so that an end of the program while
+  // room is made for it still closes it.
+  const bool closed = FinishOutputFile(OutputHandle, OutputName, written);
+  OutputHandle = InvalidFile;
+  if (!closed) {
     ReportError(owner, MsgCannotClose, OutputName);
     written = false;
   }
@@ -130,6 +137,8 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
   FileHandle volume = InvalidFile;
   CopyEntryToTemp(owner, position, volume);
   const bool written = WriteEntry(owner, outputPath, position, passwordRefused);
+  // The output file is closed before its temporary copy goes.
+  ApplyFinishedFiles();
   DiscardTemporaryVolume(owner, volume);
   return written;
 }

@@ -16,11 +16,14 @@ extern bool CancelRequested;
 
 // Writes the entry to outputPath (whose folder exists): checks it and its local header, asks for
 // the password of an encrypted entry when the known one does not fit, creates the file with the
-// entry's attributes, copies or inflates the data, sets the times and compares the CRC-32. True
-// when the file was written whole with a matching CRC and closed. Problems of the entry are
-// reported here (owned by owner); a damaged archive ends the program. passwordRefused is true
-// only when no usable password was given; no file is created then. After a CRC error the file
-// stays as written. The local header is sought at its full 64-bit position.
+// entry's attributes, copies or inflates the data, compares the CRC-32 and finishes the file
+// (FinishOutputFile: times and close). True when the file was written whole with a matching CRC
+// and, as far as is known on return, closed: on Windows the close may still be under way, and
+// the run applies its outcome (ApplyFinishedFiles). Problems of the entry are reported here
+// (owned by owner); a damaged archive ends the program. passwordRefused is true only when no
+// usable password was given; no file is created then. After a CRC error the file stays as
+// written. The local header is sought at its full 64-bit position. An entry of a spanned set
+// waits for its own file's close before its temporary copy is discarded.
 bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const ArchiveEntry& entry,
                   bool& passwordRefused);
 
@@ -39,3 +42,12 @@ void ProcessPendingMessages();
 bool AskPassword(WindowHandle owner);
 // The sound of a wrong password.
 void SignalWrongPassword();
+// Applies, in the order the files were handed over, the outcome of the output files that the
+// file-system worker has finished: message 3 for a file that did not close; for the file of a
+// written entry that closed, its list item is deselected and logged as written. It waits for
+// the oldest file while more than leave are handed over and not yet applied, so with 0 it
+// returns when every file is closed and applied. Called before anything of a later entry is
+// shown (every box, the prompts, the log's lines), at the end of a run and at the end of the
+// process. Inside an outcome it is applying (its box) it does nothing: the later ones follow
+// that box. The host finishes each file at once and has nothing to apply.
+void ApplyFinishedFiles(int leave = 0);

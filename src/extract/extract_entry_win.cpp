@@ -29,6 +29,7 @@ void ProcessPendingMessages() {
 
 // A silent run asks for no password: the entry is refused.
 bool AskPassword(WindowHandle owner) {
+  ApplyFinishedFiles();
   if (Switches.Silent != SilentMode::Off) {
     LogMessage(MsgPasswordFor, FormatMessageText(MsgPasswordFor, TargetPath));
     return false;

@@ -5,6 +5,7 @@
 #include "dialogs/FWSFXDialogs19.h"
 #include "dialogs/file_list_win.h"
 #include "extract/extract_entry.h"
+#include "extract/file_worker_win.h"
 #include "extract/spanned_volumes.h"
 #include "extract/target_path.h"
 #include "resources/dialog_ids.h"
@@ -30,10 +31,21 @@ constexpr DWORD ListRepaintInterval = 2000;  // ms
 // do not ask the file system for it again.
 std::string KnownFolder;
 
-enum class Outcome { Extracted, Kept, EndRun };
+// The run in progress: its dialog, and the rows deselected since the list was last painted, from
+// FirstChanged to LastChanged (none while LastChanged is -1).
+HWND RunDialog;
+int FirstChanged, LastChanged;
+
+// While an outcome is applied (its box), later ones wait for it.
+bool Applying;
+
+// Extracted: a folder made. Handed: a file written and handed over to be closed; its item is
+// applied with the file's outcome.
+enum class Outcome { Extracted, Handed, Kept, EndRun };
 
 // A silent run asks nothing and keeps the file.
 bool AskOverwrite(HWND dialog) {
+  ApplyFinishedFiles();
   if (Switches.Silent != SilentMode::Off) {
     LogMessage(MsgAlreadyExists, FormatMessageText(MsgAlreadyExists, TargetPath));
     return false;
@@ -61,8 +73,16 @@ void LogLeftItems(HWND dialog, HWND list, const std::string& folder, int count) 
   }
 }
 
+// The item counts as extracted: it is deselected and logged.
+void MarkExtracted(int item, const std::string& path) {
+  DeselectItem(RunDialog, item);
+  if (LastChanged < 0) FirstChanged = item;
+  LastChanged = item;
+  LogLine("written", path.c_str());
+}
+
 // One selected item, whose full output path is in TargetPath.
-Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
+Outcome ExtractItem(HWND dialog, int item, const ArchiveEntry& entry) {
   const std::string stripped = StripTrailingBackslashes(TargetPath);
   const bool isFolder = TargetPath.back() == '\\';
   const std::string folder = isFolder ? stripped : FolderOfPath(TargetPath);
@@ -78,11 +98,25 @@ Outcome ExtractItem(HWND dialog, const ArchiveEntry& entry) {
       (Header.OverwriteMode == 1 || !AskOverwrite(dialog)))
     return Outcome::Kept;
   bool passwordRefused = false;
+  // The item that a written entry's file carries back to ApplyFinishedFiles.
+  ExtractingItem = item;
   const bool extracted = ExtractEntry(dialog, TargetPath, entry, passwordRefused);
   if (passwordRefused) return Outcome::EndRun;
-  return extracted ? Outcome::Extracted : Outcome::Kept;
+  return extracted ? Outcome::Handed : Outcome::Kept;
 }
 }  // namespace
+
+void ApplyFinishedFiles(int leave) {
+  if (Applying) return;
+  Applying = true;
+  while (const FinishedFile* file = TakeFinishedFile(FilesInFlight() > static_cast<unsigned>(leave))) {
+    if (!file->Closed)
+      ReportError(RunDialog, MsgCannotClose, file->Name);
+    else if (file->Item >= 0)
+      MarkExtracted(file->Item, file->Name);
+  }
+  Applying = false;
+}
 
 bool ExtractSelectedEntries(HWND dialog) {
   const HWND list = KeepFileList(dialog);
@@ -96,9 +130,9 @@ bool ExtractSelectedEntries(HWND dialog) {
   const std::string inside = FullPathOf(folder);
   DWORD shown = GetTickCount() - ProgressInterval;
   DWORD painted = shown;
-  // The rows deselected since the list was last painted: from firstChanged to lastChanged, none
-  // while lastChanged is -1.
-  int firstChanged = 0, lastChanged = -1;
+  RunDialog = dialog;
+  FirstChanged = 0;
+  LastChanged = -1;
   SetListRedraw(list, false);
 
   for (int i = 0; i < count; ++i) {
@@ -107,7 +141,7 @@ bool ExtractSelectedEntries(HWND dialog) {
     const DWORD now = GetTickCount();
     if (now - shown >= ProgressInterval || i + 1 == count) {
       SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
-      if ((lastChanged >= 0 && RowsShown(list, firstChanged, lastChanged)) ||
+      if ((LastChanged >= 0 && RowsShown(list, FirstChanged, LastChanged)) ||
           now - painted >= ListRepaintInterval) {
         // Turning redraw on invalidates the list whole; it is painted there and then (as
         // UpdateWindow would, without one more import), with the deselections made meanwhile,
@@ -115,7 +149,7 @@ bool ExtractSelectedEntries(HWND dialog) {
         SetListRedraw(list, true);
         SendMessageA(list, WM_PAINT, 0, 0);
         SetListRedraw(list, false);
-        lastChanged = -1;
+        LastChanged = -1;
         painted = now;
       }
       shown = now;
@@ -127,16 +161,20 @@ bool ExtractSelectedEntries(HWND dialog) {
     TargetPath.assign(folder).append(text);
     // Nothing is written outside the destination: such an item keeps its selection.
     if (!IsPlainEntryName(text) || !StaysInside(TargetPath, inside)) continue;
-    const Outcome outcome = ExtractItem(dialog, entry);
+    // The same path twice: the file is written again only once its first copy is closed.
+    if (PathInFlight(TargetPath)) ApplyFinishedFiles();
+    const Outcome outcome = ExtractItem(dialog, i, entry);
     if (outcome == Outcome::EndRun) break;
     if (outcome == Outcome::Extracted) {
-      DeselectItem(dialog, i);
-      if (lastChanged < 0) firstChanged = i;
-      lastChanged = i;
-      LogLine("written", TargetPath.c_str());
+      // A folder made: it follows the files before it.
+      ApplyFinishedFiles();
+      MarkExtracted(i, TargetPath);
     }
   }
 
+  // The run's result counts only closed files: every file handed over is applied first, also
+  // after a cancel.
+  ApplyFinishedFiles();
   SetListRedraw(list, true);
   LogLeftItems(dialog, list, folder, count);
   ForgetFileList();

@@ -1,5 +1,5 @@
 // The host's stand-ins for the dialog's side of a run: the password prompt answers from a
-// script, and pending messages are a hook a test may set.
+// script, pending messages are a hook a test may set, and output files are finished at once.
 #include "extract/crypt.h"
 #include "extract/extract_entry.h"
 #include "host/host_stand_in.h"
@@ -23,3 +23,5 @@ bool AskPassword(WindowHandle) {
 }
 
 void SignalWrongPassword() { ++WrongPasswordSignals; }
+
+void ApplyFinishedFiles(int) {}

@@ -115,6 +115,9 @@ void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
   RecordedTimes.push_back({handle, 0, 0, 0, dosDateTime});
 }
 
+// At once: the host has no file-system worker, and its times are set already.
+bool FinishOutputFile(FileHandle handle, const std::string&, bool) { return CloseFileHandle(handle); }
+
 void* AllocateBlock(std::size_t size) { return std::malloc(size); }
 void FreeBlock(void* block) { std::free(block); }
 

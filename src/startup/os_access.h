@@ -51,12 +51,22 @@ std::string MakeTemporaryName();
 // case ignored.
 bool VolumeLabelIs(const std::string& root, const std::string& label);
 
-// Sets the three times of an open file (FILETIME values: 100 ns since 1601, UTC), or only the
-// last-write time from an MS-DOS date (high 16 bits) and time (low 16 bits) in local time.
-// Failures are passed over.
+// Sets the three times of an open output file (FILETIME values: 100 ns since 1601, UTC), or only
+// the last-write time from an MS-DOS date (high 16 bits) and time (low 16 bits) in local time.
+// Failures are passed over. On Windows the times are kept for the file's FinishOutputFile, and
+// the file-system worker sets them before it closes the file.
 void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t accessed,
                   std::uint64_t modified);
 void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime);
+
+// Closes a fully written output file, after its times (SetFileTimes, SetDosFileTime); name is
+// the file's path for messages, and written tells whether its entry's data came out whole and
+// right. False only when the close is known to have failed: the host closes at once and
+// returns the close's outcome. Windows hands the file to its file-system worker, which sets the
+// times and closes it, and returns true; the extraction run applies the outcome later, in the
+// order the files were handed over (ApplyFinishedFiles, extract_entry.h), so that a failed
+// close is reported as message 3 there.
+bool FinishOutputFile(FileHandle handle, const std::string& name, bool written);
 
 // Heap blocks for buffers and tables; AllocateBlock returns null when memory is short.
 void* AllocateBlock(std::size_t size);

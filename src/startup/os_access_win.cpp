@@ -44,10 +44,6 @@ namespace {
 FileHandle FromHandle(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? InvalidFile : reinterpret_cast<FileHandle>(handle);
 }
-
-FILETIME AsFileTime(std::uint64_t value) {
-  return {static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
-}
 }  // namespace
 
 FileHandle OpenReadOnlyFile(const std::string& path) {
@@ -89,20 +85,6 @@ bool VolumeLabelIs(const std::string& root, const std::string& label) {
   return GetVolumeInformationA(root.c_str(), text, sizeof text, nullptr, nullptr, nullptr, nullptr,
                                0) &&
          lstrcmpiA(text, label.c_str()) == 0;
-}
-
-void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t accessed,
-                  std::uint64_t modified) {
-  const FILETIME times[3] = {AsFileTime(created), AsFileTime(accessed), AsFileTime(modified)};
-  SetFileTime(AsHandle(handle), &times[0], &times[1], &times[2]);
-}
-
-void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
-  FILETIME local, utc;
-  if (DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime),
-                            &local) &&
-      LocalFileTimeToFileTime(&local, &utc))
-    SetFileTime(AsHandle(handle), nullptr, nullptr, &utc);
 }
 
 // The heap-counting test build (FWSFX_COUNT_HEAP) sees every block the program takes and gives

@@ -1,6 +1,7 @@
 #include "startup/shutdown.h"
 
 #include "archive/entry_list.h"
+#include "extract/extract_entry.h"
 #include "extract/spanned_volumes.h"
 #include "startup/file_access.h"
 #include "strings/FWSFXStrings19.h"
@@ -9,6 +10,8 @@
 #include "strings/text_blocks.h"
 
 void ReleaseAll() {
+  // The files handed over to the file-system worker are closed, and a failure shown, first.
+  ApplyFinishedFiles();
   ReleaseEntryList();
   // While an entry of a spanned set is extracted, the archive is its temporary copy: one handle.
   if (SpanCopyHandle == ArchiveHandle) SpanCopyHandle = InvalidFile;

@@ -1,4 +1,5 @@
 #include "extract/crc32.h"
+#include "extract/extract_entry.h"
 #include "startup/command_line.h"
 #include "startup/os_access.h"
 #include "strings/FWSFXStrings19.h"
@@ -39,6 +40,8 @@ int SilentAnswer(const std::string& text, unsigned style, unsigned id) {
 
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                    unsigned style, unsigned id) {
+  // What earlier entries of a run left comes before anything a later one shows.
+  ApplyFinishedFiles();
   LogMessage(id, text);
   if (id != 0 && (style & BoxIcons) == BoxIconError) ErrorBoxShown = true;
   if (Switches.Silent != SilentMode::Off) return SilentAnswer(text, style, id);

@@ -1,0 +1,48 @@
+// The file-system worker: one thread that sets the times of finished output files and closes
+// them, first in first out, while the GUI thread goes on with the next entries. Under Wine each
+// of those calls is a round trip to the server, and on Windows the close is where scanners look
+// at a file; neither holds up the decoding any more.
+//
+// The worker touches no window, box or log and ends nothing: it sets times and closes, and
+// nothing else. The GUI thread hands files over (FinishOutputFile, os_access.h), takes them back
+// with their outcome (TakeFinishedFile) and applies that (ApplyFinishedFiles, extract_entry.h).
+// Its state is a fixed ring of slots, so memory stays bounded.
+#pragma once
+
+#include <string>
+
+#include "startup/os_access.h"
+
+// At most this many files are handed over and not yet taken back: handing over one more first
+// applies the oldest. FinishOutputFile is never called while an outcome is being applied.
+constexpr unsigned FilesInFlightLimit = 8;
+
+// The list item of the entry being extracted, set by the run before each entry: a file handed
+// over carries it back when its entry was written whole and right (-1 otherwise).
+extern int ExtractingItem;
+
+// A file taken back: its path, the item of its written entry (-1: none), and whether it closed.
+struct FinishedFile {
+  std::string Name;
+  int Item;
+  bool Closed;
+};
+
+// Files handed over and not yet taken back.
+unsigned FilesInFlight();
+
+// True when a file of this path (case ignored) is handed over and not yet taken back.
+bool PathInFlight(const std::string& path);
+
+// Takes back the oldest file handed over once the worker has finished it, waiting for that when
+// wait is set; the record stays valid until the next file is handed over. Null when no file is
+// handed over, or, without wait, when the oldest is not finished yet.
+const FinishedFile* TakeFinishedFile(bool wait);
+
+#ifdef FWSFX_WORKER_SEAM
+// Test-only seams: the worker closes each file through CloseSeam when it is set (true: closed;
+// it must close the handle either way), and the GUI thread calls WaitSeam each time before it
+// blocks on the worker.
+extern bool (*CloseSeam)(FileHandle handle, const std::string& name);
+extern void (*WaitSeam)();
+#endif
