@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
 #include "dialogs/FWSFXDialogs19.h"
 #include "dialogs/file_list_win.h"
@@ -25,15 +23,9 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string ReadLog(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const Bytes bytes = ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // Set by the held close and by the GUI thread's waits; the releasing thread waits for both.
@@ -41,11 +33,11 @@ HANDLE Held, Release, GuiWaits;
 std::string LogPath;  // the file the releasing thread reads
 
 bool CloseFailingA(FileHandle handle, const std::string& name) {
-  return CloseHandle(reinterpret_cast<HANDLE>(handle)) && !EndsWith(name, "\\a.txt");
+  return CloseHandle(reinterpret_cast<HANDLE>(handle)) && !name.ends_with("\\a.txt");
 }
 
 bool CloseHoldingA(FileHandle handle, const std::string& name) {
-  if (EndsWith(name, "\\a.txt")) {
+  if (name.ends_with("\\a.txt")) {
     SetEvent(Held);
     WaitForSingleObject(Release, INFINITE);
   }
