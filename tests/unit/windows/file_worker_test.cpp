@@ -17,6 +17,7 @@
 #include "strings/run_log.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
+#include "support/dialog_test.h"
 #include "support/dialog_windows.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
@@ -49,12 +50,11 @@ void SignalGuiWaits() { SetEvent(GuiWaits); }
 // The main dialog over an archive of a.txt, b.txt and c.txt, extracting into a fresh folder in
 // which b.txt exists already; the overwrite policy asks, which a silent run logs as message 18
 // and answers by keeping the file.
-class FileWorkerTest : public CoreTest {
+class FileWorkerTest : public DialogTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    ModuleInstance = Module();
-    ASSERT_EQ(LoadTextBlock(DefaultCatalogue, DefaultTextsResource), 0x0409);
+    DialogTest::SetUp();
+    if (HasFatalFailure()) return;
     BuiltZip zip;
     zip.Entries = {{.Name = "a.txt", .Data = "first"},
                    {.Name = "b.txt", .Data = "second"},

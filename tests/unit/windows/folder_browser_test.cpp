@@ -8,6 +8,7 @@
 #include "dialogs/folder_browser.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
+#include "support/dialog_test.h"
 
 namespace {
 WPARAM SelectionByPath = 0;
@@ -22,12 +23,11 @@ LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-class FolderBrowserTest : public CoreTest {
+class FolderBrowserTest : public DialogTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    ModuleInstance = GetModuleHandleA(nullptr);
-    ASSERT_EQ(LoadTextBlock(DefaultCatalogue, DefaultTextsResource), 0x0409);
+    DialogTest::SetUp();
+    if (HasFatalFailure()) return;
     WNDCLASSA type = {};
     type.lpfnWndProc = StandInProc;
     type.hInstance = GetModuleHandleA(nullptr);

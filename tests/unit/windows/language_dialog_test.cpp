@@ -7,6 +7,7 @@
 #include "strings/language_choice.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
+#include "support/dialog_test.h"
 
 namespace {
 std::string NativeName(LCID language) {
@@ -15,12 +16,11 @@ std::string NativeName(LCID language) {
   return name;
 }
 
-class LanguageDialogTest : public CoreTest {
+class LanguageDialogTest : public DialogTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    ModuleInstance = GetModuleHandleA(nullptr);
-    ASSERT_EQ(LoadTextBlock(DefaultCatalogue, DefaultTextsResource), 0x0409);
+    DialogTest::SetUp();
+    if (HasFatalFailure()) return;
     dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), "LANGS", nullptr, LanguageDialogProc, 0);
     ASSERT_NE(dialog_, nullptr);
     list_ = GetDlgItem(dialog_, IDC_LANGUAGE_LIST);

@@ -11,6 +11,7 @@
 #include "strings/dialog_texts.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
+#include "support/dialog_test.h"
 #include "support/dialog_windows.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
@@ -23,12 +24,11 @@ std::string CurrentDirectory() {
   return path;
 }
 
-class MainDialogTest : public CoreTest {
+class MainDialogTest : public DialogTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    ModuleInstance = Module();
-    ASSERT_EQ(LoadTextBlock(DefaultCatalogue, DefaultTextsResource), 0x0409);
+    DialogTest::SetUp();
+    if (HasFatalFailure()) return;
     savedDirectory_ = CurrentDirectory();
     // The dialog lists the archive when it opens: a small one stands in for the own file.
     BuiltZip zip;

@@ -9,18 +9,18 @@
 #include "resources/dialog_ids.h"
 #include "strings/text_blocks.h"
 #include "support/core_test.h"
+#include "support/dialog_test.h"
 #include "support/dialog_windows.h"
 
 namespace {
 
 INT_PTR CALLBACK TemplateOnly(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-class PromptDialogTest : public CoreTest {
+class PromptDialogTest : public DialogTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    ModuleInstance = Module();
-    ASSERT_EQ(LoadTextBlock(DefaultCatalogue, DefaultTextsResource), 0x0409);
+    DialogTest::SetUp();
+    if (HasFatalFailure()) return;
     TargetPath = "C:\\dest\\sub\\file.txt";
   }
   void TearDown() override {
