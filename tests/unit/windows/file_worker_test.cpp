@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "dialogs/FWSFXDialogs19.h"
 #include "dialogs/file_list_win.h"
@@ -31,7 +32,6 @@ std::string ReadLog(const std::string& path) {
 
 // Set by the held close and by the GUI thread's waits; the releasing thread waits for both.
 HANDLE Held, Release, GuiWaits;
-std::string LogPath;  // the file the releasing thread reads
 
 bool CloseFailingA(FileHandle handle, const std::string& name) {
   return CloseHandle(reinterpret_cast<HANDLE>(handle)) && !name.ends_with("\\a.txt");
@@ -47,6 +47,16 @@ bool CloseHoldingA(FileHandle handle, const std::string& name) {
 
 void SignalGuiWaits() { SetEvent(GuiWaits); }
 
+// The releasing thread: once the close of a.txt is held and the GUI thread waits for the worker,
+// it looks (the std::function it is given) and lets the close go.
+DWORD WINAPI LookWhenTheGuiWaits(void* look) {
+  const HANDLE both[] = {Held, GuiWaits};
+  WaitForMultipleObjects(2, both, TRUE, INFINITE);
+  (*static_cast<std::function<void()>*>(look))();
+  SetEvent(Release);
+  return 0;
+}
+
 // The main dialog over an archive of a.txt, b.txt and c.txt, extracting into a fresh folder in
 // which b.txt exists already; the overwrite policy asks, which a silent run logs as message 18
 // and answers by keeping the file.
@@ -55,14 +65,6 @@ class FileWorkerTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     if (HasFatalFailure()) return;
-    BuiltZip zip;
-    zip.Entries = {{.Name = "a.txt", .Data = "first"},
-                   {.Name = "b.txt", .Data = "second"},
-                   {.Name = "c.txt", .Data = "third"}};
-    const std::string archive = TempPath("worker.zip");
-    WriteWholeFile(archive, BuildZip(zip));
-    ArchiveHandle = OpenFileForReading(archive);
-    ASSERT_NE(ArchiveHandle, InvalidFile);
     folder_ = TempPath("worker-out");
     ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
     WriteWholeFile(folder_ + "\\b.txt", Bytes{'o', 'l', 'd'});
@@ -71,18 +73,46 @@ class FileWorkerTest : public DialogTest {
     Switches.Silent = SilentMode::Hidden;
     log_ = TempPath("worker.log");
     OpenRunLog(log_);
-    dialog_ = CreateDialogParamA(Module(), "MAINDIALOG", nullptr, MainDialogProc, 0);
-    ASSERT_NE(dialog_, nullptr);
-    SelectAllItems(dialog_);
+    BuiltZip zip;
+    zip.Entries = {{.Name = "a.txt", .Data = "first"},
+                   {.Name = "b.txt", .Data = "second"},
+                   {.Name = "c.txt", .Data = "third"}};
+    OpenOver(zip, "worker.zip");
   }
   void TearDown() override {
     CloseSeam = nullptr;
     WaitSeam = nullptr;
+    for (HANDLE* event : {&Held, &Release, &GuiWaits}) {
+      if (*event != nullptr) CloseHandle(*event);
+      *event = nullptr;
+    }
     CloseRunLog(0);
     if (dialog_ != nullptr) DestroyWindow(dialog_);
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) DeleteFileA((folder_ + "\\" + name).c_str());
     RemoveDirectoryA(folder_.c_str());
     CoreTest::TearDown();
+  }
+  // The main dialog over the archive, written as the file name in the temporary folder, with
+  // every item selected.
+  void OpenOver(const BuiltZip& zip, const std::string& name) {
+    const std::string archive = TempPath(name);
+    WriteWholeFile(archive, BuildZip(zip));
+    CloseHandleChecked(ArchiveHandle);
+    ArchiveHandle = OpenFileForReading(archive);
+    ASSERT_NE(ArchiveHandle, InvalidFile);
+    if (dialog_ != nullptr) DestroyWindow(dialog_);
+    dialog_ = CreateDialogParamA(Module(), "MAINDIALOG", nullptr, MainDialogProc, 0);
+    ASSERT_NE(dialog_, nullptr);
+    SelectAllItems(dialog_);
+  }
+  // Holds the close of a.txt until the GUI thread waits for the worker; then the releasing
+  // thread looks and lets it go. Returns that thread.
+  HANDLE HoldCloseOfA(std::function<void()>& look) {
+    for (HANDLE* event : {&Held, &Release, &GuiWaits})
+      *event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CloseSeam = CloseHoldingA;
+    WaitSeam = SignalGuiWaits;
+    return CreateThread(nullptr, 0, LookWhenTheGuiWaits, &look, 0, nullptr);
   }
   bool Selected(int item) {
     return IsItemSelected(GetDlgItem(dialog_, IDC_FILE_LIST), item);
@@ -130,26 +160,15 @@ TEST_F(FileWorkerTest, TimesTheEntryDoesNotGiveStayAsTheSystemSetThem) {
     EXPECT_GT((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime, Year2000);
 }
 
-// The releasing thread lets the close go only once the GUI thread waits for the worker: had the
-// run shown the prompt without waiting, the prompt would be in the log by then (the run waits at
-// its end at the latest).
-DWORD WINAPI ReleaseWhenTheGuiWaits(void* promptSeen) {
-  const HANDLE both[] = {Held, GuiWaits};
-  WaitForMultipleObjects(2, both, TRUE, INFINITE);
-  *static_cast<bool*>(promptSeen) = ReadLog(LogPath).find("message 18:") != std::string::npos;
-  SetEvent(Release);
-  return 0;
-}
-
+// The close is let go only once the GUI thread waits for the worker: had the run shown the prompt
+// without waiting, the prompt would be in the log by then (the run waits at its end at the
+// latest).
 TEST_F(FileWorkerTest, HeldCloseDelaysTheNextEntrysPromptUntilReleased) {
-  Held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  Release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  GuiWaits = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  LogPath = log_;
-  CloseSeam = CloseHoldingA;
-  WaitSeam = SignalGuiWaits;
   bool promptSeen = true;
-  const HANDLE releaser = CreateThread(nullptr, 0, ReleaseWhenTheGuiWaits, &promptSeen, 0, nullptr);
+  std::function<void()> look = [&] {
+    promptSeen = ReadLog(log_).find("message 18:") != std::string::npos;
+  };
+  const HANDLE releaser = HoldCloseOfA(look);
   ASSERT_NE(releaser, nullptr);
 
   EXPECT_FALSE(ExtractSelectedEntries(dialog_));  // b.txt kept
@@ -163,41 +182,23 @@ TEST_F(FileWorkerTest, HeldCloseDelaysTheNextEntrysPromptUntilReleased) {
   EXPECT_FALSE(Selected(0));
   EXPECT_TRUE(Selected(1));
   EXPECT_FALSE(Selected(2));
-  for (HANDLE handle : {releaser, Held, Release, GuiWaits}) CloseHandle(handle);
-}
-
-// The size of a.txt when the GUI thread first waits for the worker (its contents cannot be read
-// while the held handle is open).
-DWORD WINAPI SizeOfAWhenTheGuiWaits(void* size) {
-  const HANDLE both[] = {Held, GuiWaits};
-  WaitForMultipleObjects(2, both, TRUE, INFINITE);
-  WIN32_FILE_ATTRIBUTE_DATA data = {};
-  GetFileAttributesExA(LogPath.c_str(), GetFileExInfoStandard, &data);
-  *static_cast<DWORD*>(size) = data.nFileSizeLow;
-  SetEvent(Release);
-  return 0;
+  CloseHandle(releaser);
 }
 
 TEST_F(FileWorkerTest, SamePathTwiceIsWrittenAgainOnlyOnceItsFirstCopyIsClosed) {
   BuiltZip zip;
   zip.Entries = {{.Name = "a.txt", .Data = "first"}, {.Name = "a.txt", .Data = "second copy"}};
-  const std::string archive = TempPath("twice.zip");
-  WriteWholeFile(archive, BuildZip(zip));
-  CloseHandleChecked(ArchiveHandle);
-  ArchiveHandle = OpenFileForReading(archive);
-  DestroyWindow(dialog_);
-  dialog_ = CreateDialogParamA(Module(), "MAINDIALOG", nullptr, MainDialogProc, 0);
-  ASSERT_NE(dialog_, nullptr);
-  SelectAllItems(dialog_);
+  OpenOver(zip, "twice.zip");
   Header.OverwriteMode = 0;
-  Held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  Release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  GuiWaits = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  LogPath = folder_ + "\\a.txt";
-  CloseSeam = CloseHoldingA;
-  WaitSeam = SignalGuiWaits;
+  // The size of a.txt when the GUI thread first waits for the worker (its contents cannot be
+  // read while the held handle is open).
   DWORD seen = 0;
-  const HANDLE reader = CreateThread(nullptr, 0, SizeOfAWhenTheGuiWaits, &seen, 0, nullptr);
+  std::function<void()> look = [&] {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA((folder_ + "\\a.txt").c_str(), GetFileExInfoStandard, &data);
+    seen = data.nFileSizeLow;
+  };
+  const HANDLE reader = HoldCloseOfA(look);
   ASSERT_NE(reader, nullptr);
 
   EXPECT_TRUE(ExtractSelectedEntries(dialog_));
@@ -205,6 +206,6 @@ TEST_F(FileWorkerTest, SamePathTwiceIsWrittenAgainOnlyOnceItsFirstCopyIsClosed) 
   EXPECT_EQ(seen, 5u) << "the second copy waited for the first's close";
   const Bytes second = {'s', 'e', 'c', 'o', 'n', 'd', ' ', 'c', 'o', 'p', 'y'};
   EXPECT_EQ(ReadWholeFile(folder_ + "\\a.txt"), second);
-  for (HANDLE handle : {reader, Held, Release, GuiWaits}) CloseHandle(handle);
+  CloseHandle(reader);
 }
 }  // namespace
