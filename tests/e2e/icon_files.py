@@ -10,9 +10,7 @@ PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 def bitmap_image(size, rgb):
     """A 32-bit bitmap image of one opaque colour, as a .ico stores it (height doubled for the
     AND mask behind the colours)."""
-    red, green, blue = rgb
-    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
-    return header + bytes([blue, green, red, 255]) * (size * size) + bytes((size + 31) // 32 * 4 * size)
+    return disc_image(size, rgb, rgb)
 
 
 def disc_image(size, disc, ground):

@@ -29,12 +29,15 @@ def compressed_block(strings, crc_change=0):
     return struct.pack("<HHI", len(packed), len(plain), zlib.crc32(plain) ^ crc_change) + packed
 
 
-def sample_zip(files=None, method=zipfile.ZIP_DEFLATED):
-    """A small zip archive, as Python's zipfile writes it."""
+def sample_zip(files=None, method=zipfile.ZIP_DEFLATED, date_time=None):
+    """A small zip archive, as Python's zipfile writes it; with date_time every entry has that time."""
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", method) as archive:
         for name, data in (files or {"hello.txt": b"Hello from the archive.\r\n"}).items():
-            archive.writestr(name, data)
+            if date_time:
+                archive.writestr(zipfile.ZipInfo(name, date_time), data, method)
+            else:
+                archive.writestr(name, data)
     return buffer.getvalue()
 
 

@@ -3,32 +3,23 @@ shows next, the files before it are complete. A cancelled run with /LOG names ev
 (each with its size and time) and leaves the rest; a password prompt in the middle of a run comes
 when every earlier file has its final time."""
 
-import io
 import os
 import shutil
 import subprocess
 import time
-import zipfile
 
 import pytest
 
 from driver_session import box_text, windows_path
+from extraction_run import PASSWORD_EDIT
+from sfx_files import sample_zip
 from test_extraction import ALL_EXTRACTED, CONFIRM_OVERWRITE, existing_target, finish, start
-from test_passwords import PASSWORD_EDIT
 from test_unattended import log_lines
 
 STAMP = (2021, 3, 4, 5, 6, 8)  # an even second: DOS times count in two seconds
 STAMP_SECONDS = int(time.mktime(STAMP + (0, 0, -1)))  # the stub takes DOS times as local time
 BEFORE = {f"f{n:02}.txt": f"file {n}\r\n".encode() * (n * 37 + 1) for n in range(24)}
 AFTER = {f"g{n:02}.txt": f"later {n}\r\n".encode() * (n + 1) for n in range(8)}
-
-
-def stamped_zip(files):
-    buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
-        for name, data in files.items():
-            archive.writestr(zipfile.ZipInfo(name, STAMP), data, zipfile.ZIP_DEFLATED)
-    return buffer.getvalue()
 
 
 def complete(out, files):
@@ -44,7 +35,7 @@ def test_cancelled_run_logs_complete_files_as_written_and_the_rest_as_left(tmp_p
     out = existing_target(tmp_path)
     log = tmp_path / "run.log"
     files = {**BEFORE, "readme.txt": b"new", **AFTER}
-    run = launch(sfx_of(stamped_zip(files), destination=windows_path(out), overwrite="ask",
+    run = launch(sfx_of(sample_zip(files, date_time=STAMP), destination=windows_path(out), overwrite="ask",
                         options=["cancellable"]), "/LOG=" + windows_path(log))
     dialog = start(run)
     # The run is held at the overwrite prompt of readme.txt; Close is handled meanwhile.

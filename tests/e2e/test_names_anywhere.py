@@ -10,10 +10,11 @@ import zipfile
 
 import pytest
 
-from driver_session import ProgramRun, box_text, windows_path
+from driver_session import ProgramRun, windows_path
 from extraction_check import automatic_sfx
 from extraction_run import follow
 from sfx_files import sample_zip
+from test_extraction import ALL_EXTRACTED, finish
 from unzip_reference import read_tree
 from zip_craft import DOS_20, Entry, crafted_zip
 
@@ -85,6 +86,6 @@ def test_typed_destination_of_any_script(tmp_path, sfx_of, launch):
     dialog = run.main_dialog()
     run.set_text(201, windows_path(out), "--hwnd", dialog["hwnd"])
     run.click(1, "--hwnd", dialog["hwnd"])
-    assert box_text(run.answer_box_and_wait("ok")) == "All files have been extracted."
+    finish(run, ALL_EXTRACTED)
     assert run.wait_exit() == 0
     assert read_tree(out) == {**files, **dict.fromkeys(folders_of(files))}

@@ -9,6 +9,7 @@ import zlib
 import pytest
 
 from driver_session import box_text, control, windows_path
+from test_extraction import ALL_EXTRACTED, finish
 
 SELECTED_FAILED = "The selected file(s) couldn't get extracted."
 PASSWORD_EDIT = 201
@@ -124,7 +125,7 @@ def test_right_password_at_the_second_prompt_serves_every_entry(encrypted_sfx, l
     start(run)
     answer(run, wrong_passwords(path, 1)[0])
     answer(run, "secret")
-    assert box_text(run.answer_box_and_wait("ok")) == "All files have been extracted."
+    finish(run, ALL_EXTRACTED)
     assert run.wait_exit() == 0
     assert {p.name: p.read_bytes() for p in out.iterdir()} == FILES
 
@@ -137,6 +138,6 @@ def test_password_with_an_umlaut_opens_archives_of_each_code_page(tmp_path, sfx_
     run = launch(path)
     start(run)
     answer(run, "Müller")
-    assert box_text(run.answer_box_and_wait("ok")) == "All files have been extracted."
+    finish(run, ALL_EXTRACTED)
     assert run.wait_exit() == 0
     assert {p.name: p.read_bytes() for p in out.iterdir()} == FILES

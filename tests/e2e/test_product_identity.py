@@ -4,25 +4,21 @@ ExtractIconEx and PrivateExtractIcons). The file still extracts by itself, every
 it, a signature made afterwards verifies and keeps the identity, --admin keeps the rest of the
 manifest, and each bad input is refused with no output left."""
 
-import importlib.util
-import os
 import struct
-import subprocess
 
 import pytest
 
 from driver_session import windows_path
 from icon_files import bitmap_image, disc_image, icon_file, one_colour_icon, png_image
-from build_folders import ROOT
 from signing_setup import create_arguments, material, signing_arguments
 from pe_resources import RT_GROUP_ICON, RT_ICON, RT_MANIFEST, RT_VERSION, resources
+from test_reproducible_stubs import has_own_checksum
+from test_sfxpack_create import create as sfxpack_create
 from test_sfxpack_sign import check_readers, check_signed, info, sign
 from test_sfxpack_wine import check_tree, pack
+from test_translated_layout import screenshot
 
 RED = (220, 30, 40)
-_SPEC = importlib.util.spec_from_file_location("compact_pe_headers", ROOT / "cmake" / "compact_pe_headers.py")
-compact_pe_headers = importlib.util.module_from_spec(_SPEC)
-_SPEC.loader.exec_module(compact_pe_headers)
 IDENTITY = ["--company", "Müller & Söhne GmbH", "--product-name", "Übersetzer Pro",
             "--product-version", "2.5.1", "--file-version", "2.5.1.77",
             "--file-description", "Einrichtung von Übersetzer Pro", "--copyright", "© 2027 Müller & Söhne"]
@@ -43,7 +39,6 @@ def check_identity(driver, exe):
 
 ORANGE, NAVY = (250, 140, 10), (20, 50, 120)
 SS_TYPEMASK, SS_ICON = 0x1F, 3
-SCREENSHOTS = ROOT / "build" / "screenshots"
 
 
 def screen_pixel(bmp, x, y):
@@ -72,10 +67,7 @@ def test_dialog_shows_the_products_icon(tmp_path, stub_exe, sfxpack_exe, driver,
             break
     assert screen_pixel(screen, (left + right) // 2, (top + bottom) // 2) == ORANGE
     assert screen_pixel(screen, left + 1, top + 1) == NAVY
-    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-    d_left, d_top, d_right, d_bottom = dialog["rect"]
-    subprocess.run(["convert", screen, "-crop", f"{d_right - d_left}x{d_bottom - d_top}+{d_left}+{d_top}", "+repage",
-                    SCREENSHOTS / "product-icon.png"], check=True)
+    screenshot(driver, dialog, "product-icon")
     run.click(2, "--hwnd", dialog["hwnd"])
     assert run.wait_exit() == 0
 
@@ -106,10 +98,8 @@ def create(sfxpack_exe, stub_exe, tmp_path, *arguments, env=None):
     """create's run of a small tree into out.exe with the settings; gives its stderr."""
     (tmp_path / "src").mkdir(exist_ok=True)
     (tmp_path / "src" / "readme.txt").write_bytes(b"read me\n")
-    made = subprocess.run([sfxpack_exe, "create", "--stub", stub_exe, tmp_path / "src", "-o", tmp_path / "out.exe",
-                           *arguments], capture_output=True, text=True, env=env)
-    assert made.returncode == 0, made.stderr
-    return made.stderr
+    return sfxpack_create(sfxpack_exe, stub_exe, tmp_path / "src", "-o", tmp_path / "out.exe", *arguments,
+                          env=env).stderr
 
 
 @pytest.mark.parametrize("arguments, fixed, strings", [
@@ -145,14 +135,13 @@ def test_same_settings_give_the_same_bytes_and_the_image_its_checksum(tmp_path, 
     outputs = []
     for run in range(2):
         create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "green.ico", "--admin", *IDENTITY,
-               "--depfile", tmp_path / "out.d", env={**os.environ, "SOURCE_DATE_EPOCH": "1500000000"})
+               "--depfile", tmp_path / "out.d", env={"SOURCE_DATE_EPOCH": "1500000000"})
         outputs.append((tmp_path / "out.exe").read_bytes())
     assert outputs[0] == outputs[1]
     assert str(tmp_path / "green.ico") in (tmp_path / "out.d").read_text()  # a build rebuilds on its change
     facts, _ = info(sfxpack_exe, tmp_path / "out.exe")
     image = outputs[0][:int(facts["image-end"])]
-    field = 0x40 + 24 + 64
-    assert struct.unpack_from("<I", image, field)[0] == compact_pe_headers.checksum(image, field)
+    assert has_own_checksum(image)
     assert len(image) % 512 == 0
 
 

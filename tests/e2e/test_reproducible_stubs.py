@@ -8,6 +8,7 @@ import sys
 import pytest
 
 from build_folders import ROOT, WINDOWS_BUILD
+from conftest import build_output
 
 sys.path.insert(0, str(ROOT / "cmake"))
 from compact_pe_headers import CHECKSUM_AT, checksum  # noqa: E402 (the build's own computation)
@@ -17,14 +18,17 @@ TIME_DATE_STAMP_AT = 8  # in the PE header, behind "PE\0\0" and the machine and 
 OPTIONAL_HEADER_AT = 24
 
 
+def has_own_checksum(image):
+    """Whether the PE CheckSum of the image is the one its bytes give."""
+    pe, = struct.unpack_from("<I", image, 60)
+    field = pe + OPTIONAL_HEADER_AT + CHECKSUM_AT
+    return struct.unpack_from("<I", image, field) == (checksum(image, field),)
+
+
 @pytest.mark.parametrize("name", STUBS)
 def test_stub_has_no_time_stamp_and_its_own_checksum(name):
-    path = WINDOWS_BUILD / f"{name}.exe"
-    if not path.exists():
-        pytest.skip(f"{path} is not built")
-    image = path.read_bytes()
+    image = build_output(WINDOWS_BUILD / f"{name}.exe", f"the stub {name}").read_bytes()
     pe, = struct.unpack_from("<I", image, 60)
     assert image[pe:pe + 4] == b"PE\0\0"
     assert struct.unpack_from("<I", image, pe + TIME_DATE_STAMP_AT) == (0,)
-    field = pe + OPTIONAL_HEADER_AT + CHECKSUM_AT
-    assert struct.unpack_from("<I", image, field) == (checksum(image, field),)
+    assert has_own_checksum(image)

@@ -13,7 +13,7 @@ import pytest
 from build_folders import STUB
 from icon_files import one_colour_icon
 from test_sfxpack_create import MODIFIED_NS, WESTERN_FILES, create, make_tree
-from test_sfxpack_listing import ZIPS, bare_stub, python_zip
+from test_sfxpack_listing import ZIPS, bare_stub, python_zip, shown
 
 EPOCH = 1_500_000_000  # 2017-07-14T02:40:00Z, before the tree's times
 EPOCH_TEXT = "2017-07-14T02:40:00"
@@ -76,8 +76,7 @@ def test_bad_source_date_epoch_is_refused(tmp_path, sfxpack_exe, value):
 
 def escaped(text):
     """A string as the text form shows it: control characters escaped, all else as it is."""
-    special = {"\r": "\\r", "\n": "\\n", "\t": "\\t"}
-    return "".join(special.get(c, "\\x%02X" % ord(c) if ord(c) < 0x20 or c == "\x7f" else c) for c in text)
+    return shown(text.encode()).decode()
 
 
 def as_text(key, value):
