@@ -8,8 +8,6 @@
 #include "strings/message_ids.h"
 
 namespace {
-constexpr std::size_t LongestPassword = 80;
-
 // OK keeps what was typed, cut to its length limit in characters (in UTF-8 never inside one);
 // Cancel and close keep nothing.
 void EndPasswordDialog(HWND dialog, INT_PTR result) {

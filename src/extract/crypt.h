@@ -1,11 +1,16 @@
 // Traditional PKWARE encryption: three 32-bit keys and a 12-byte encryption header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 extern std::uint32_t CryptKeys[3];
-// The last password entered (ANSI, at most 80 characters); empty: none known.
+
+// The most characters a password may have.
+constexpr std::size_t LongestPassword = 80;
+
+// The last password entered (ANSI, at most LongestPassword characters); empty: none known.
 extern std::string Password;
 
 // The keys' start values, then UpdateKeys with each 8-bit character of the password.

@@ -21,6 +21,7 @@
 #include "archive/archive_location.h"
 #include "archive/entry_list.h"
 #include "archive/volume_set.h"
+#include "archive/zip_signatures.h"
 #include "pe/combined_file.h"
 #include "text/count_text.h"
 #include "commands.h"
@@ -212,7 +213,7 @@ int RunTest(const Arguments& args, std::ostream& out) {
   const CombinedFile file = ConcerningFile(*path, [&] { return ReadCombinedFile(prefix); });
   if (!file.SignatureOk) throw InputError(*path + ": no header block behind the stub image");
   const bool directoryOnly = file.ArchiveStart + 4 <= prefix.size() &&
-                             Get32(prefix, static_cast<std::size_t>(file.ArchiveStart)) == 0x02014B50;
+                             Get32(prefix, static_cast<std::size_t>(file.ArchiveStart)) == CentralHeaderSignature;
   try {
     ConcerningFile(*path, [&] { ReadDirectory(*path, file); });
   } catch (const InputError&) {

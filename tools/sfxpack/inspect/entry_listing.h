@@ -10,6 +10,7 @@
 
 // What the reader needs set up once in a process before its first run: the zip signatures raised
 // the CRC-32 table and the decoder's fixed tables built, as the extractor does at its start.
+// sfxpack's zip scans and writers use the raised signatures too.
 void PrepareDirectoryReader();
 
 // The built-in default texts as the reader's default catalogue (freed by its shutdown).

@@ -92,7 +92,7 @@ SignedFile SignCovered(Bytes file, const SignRound& sign) {
   if (!record) {
     throw InputError("no zip end record at the end of the file, where the extractor looks for it");
   }
-  file.resize((file.size() + TableAlignment - 1) / TableAlignment * TableAlignment, 0);
+  file.resize(AlignUp(file.size(), TableAlignment), 0);
   const std::uint32_t comment = static_cast<std::uint32_t>(file.size() - *record - EndRecordSize);
   SignedFile result;
   std::uint32_t tableSize = 0;

@@ -36,6 +36,16 @@ std::uint16_t ImageBitCount(const Bytes& data, std::size_t number) {
   return Get16(data, 14);
 }
 
+// An image with the width, height and colour count of the directory entry at entry (of a .ico
+// file or an icon group: both begin so), a width or height of 0 read as 256.
+IconImage ImageOfEntry(const Bytes& directory, std::size_t entry) {
+  IconImage image;
+  image.Width = directory[entry] ? directory[entry] : 256;
+  image.Height = directory[entry + 1] ? directory[entry + 1] : 256;
+  image.ColourCount = directory[entry + 2];
+  return image;
+}
+
 std::size_t GroupCount(const Bytes& group) {
   if (group.size() < DirectoryHead || Get16(group, 0) != 0 || Get16(group, 2) != 1 ||
       (group.size() - DirectoryHead) / GroupEntrySize < Get16(group, 4)) {
@@ -71,10 +81,7 @@ std::vector<IconImage> ReadIconFile(const Bytes& file) {
     if (size == 0 || offset > file.size() || file.size() - offset < size) {
       throw InputError("icon image " + std::to_string(i + 1) + " lies beyond the end of the file");
     }
-    IconImage image;
-    image.Width = file[entry] ? file[entry] : 256;
-    image.Height = file[entry + 1] ? file[entry + 1] : 256;
-    image.ColourCount = file[entry + 2];
+    IconImage image = ImageOfEntry(file, entry);
     image.Data.assign(file.begin() + offset, file.begin() + offset + size);
     image.Png = IsPng(image.Data);
     image.BitCount = ImageBitCount(image.Data, i + 1);
@@ -143,10 +150,7 @@ std::vector<IconImage> IconGroupImages(const ResourceTree& tree, const ResourceK
   std::vector<IconImage> images;
   for (std::size_t i = 0, count = GroupCount(found->Data); i < count; ++i) {
     const std::size_t entry = DirectoryHead + GroupEntrySize * i;
-    IconImage image;
-    image.Width = found->Data[entry] ? found->Data[entry] : 256;
-    image.Height = found->Data[entry + 1] ? found->Data[entry + 1] : 256;
-    image.ColourCount = found->Data[entry + 2];
+    IconImage image = ImageOfEntry(found->Data, entry);
     image.Planes = Get16(found->Data, entry + 4);
     image.BitCount = Get16(found->Data, entry + 6);
     const std::uint16_t id = Get16(found->Data, entry + 12);

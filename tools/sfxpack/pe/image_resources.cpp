@@ -6,10 +6,6 @@
 namespace {
 constexpr unsigned ResourceDirectory = 2, RelocationDirectory = 5;
 
-std::uint32_t AlignUp(std::uint32_t value, std::uint32_t alignment) {
-  return (value + alignment - 1) / alignment * alignment;
-}
-
 // The index of the section that holds the resource directory, -1 when there is none.
 int ResourceSection(const Bytes& image, const PeLayout& layout) {
   const std::uint32_t rva = layout.DirectoryRva(image, ResourceDirectory);

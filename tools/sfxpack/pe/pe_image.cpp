@@ -11,8 +11,6 @@ constexpr std::uint16_t Pe32OptionalHeaderSize = 224;
 constexpr std::size_t SectionEntrySize = 40;
 // Within the PE32 optional header, which begins 24 bytes behind the signature.
 constexpr std::size_t OptionalHeaderDistance = 24;
-constexpr std::size_t CheckSumOffset = 64, DirectoryCountOffset = 92;
-constexpr std::size_t CertificateEntryOffset = 96 + 4 * 8;  // data directory entry 4
 constexpr unsigned CertificateEntryIndex = 4;
 
 // The position of the PE signature of a PE32 file whose section table the extractor reads.
@@ -81,7 +79,7 @@ std::uint32_t ImageEnd(const Bytes& image) {
 }
 
 void UpdateCheckSum(Bytes& image) {
-  const std::size_t field = Pe32Signature(image) + OptionalHeaderDistance + CheckSumOffset;
+  const std::size_t field = Pe32Signature(image) + OptionalHeaderDistance + PeLayout::CheckSum;
   Set32(image, field, 0);
   std::uint32_t total = 0;
   for (std::size_t i = 0; i < image.size(); i += 2) {
@@ -94,10 +92,10 @@ void UpdateCheckSum(Bytes& image) {
 CertificateTable CertificateTableOf(const Bytes& image) {
   const std::size_t optional = Pe32Signature(image) + OptionalHeaderDistance;
   CertificateTable table;
-  if (Get32(image, optional + DirectoryCountOffset) <= CertificateEntryIndex) return table;
+  if (Get32(image, optional + PeLayout::DirectoryCount) <= CertificateEntryIndex) return table;
   table.HasEntry = true;
-  table.CheckSumField = optional + CheckSumOffset;
-  table.EntryField = optional + CertificateEntryOffset;
+  table.CheckSumField = optional + PeLayout::CheckSum;
+  table.EntryField = optional + PeLayout::Directories + 8 * CertificateEntryIndex;
   table.Offset = Get32(image, table.EntryField);
   table.Size = Get32(image, table.EntryField + 4);
   return table;

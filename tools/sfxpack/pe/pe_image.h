@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/byte_io.h"
@@ -41,6 +42,12 @@ struct PeSection {
 };
 
 // Offsets into the PE32 optional header, which begins at OptionalHeader.
+// value rounded up to a multiple of alignment.
+template <typename T>
+constexpr T AlignUp(T value, std::type_identity_t<T> alignment) {
+  return (value + alignment - 1) / alignment * alignment;
+}
+
 struct PeLayout {
   static constexpr std::size_t SizeOfInitializedData = 8, SectionAlignment = 32, FileAlignment = 36,
                                SizeOfImage = 56, CheckSum = 64, DirectoryCount = 92, Directories = 96;

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr std::uint16_t RtVersion = 16, RtManifest = 24;
-constexpr std::uint16_t VersionId = 1, ProcessManifestId = 1, UsEnglish = 0x0409;
+constexpr std::uint16_t VersionId = 1, ProcessManifestId = 1;
 const ResourceKey StubIcon{u"MNICON", 0};
 
 // The manifest with its requestedExecutionLevel's level set to requireAdministrator; the rest
@@ -36,7 +36,7 @@ void EditIdentity(Bytes& stub, const IdentityEdits& edits) {
   if (!edits.Icon.empty()) ReplaceIconGroup(tree, StubIcon, edits.Icon);
   if (edits.Version) {
     std::erase_if(tree, [](const Resource& r) { return Is(r, RtVersion, VersionId); });
-    tree.push_back({ResourceId(RtVersion), ResourceId(VersionId), UsEnglish, 0, EncodeVersionInfo(*edits.Version)});
+    tree.push_back({ResourceId(RtVersion), ResourceId(VersionId), VersionLanguage, 0, EncodeVersionInfo(*edits.Version)});
   }
   if (edits.RequireAdministrator) {
     const auto manifest =

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/failure.h"
+#include "pe/pe_image.h"
 
 namespace {
 constexpr std::size_t DirectorySize = 16, EntrySize = 8, DataEntrySize = 16, DataAlignment = 8;
@@ -105,8 +106,6 @@ std::vector<Range> Runs(const ResourceTree& resources, Range range, Field field)
   return runs;
 }
 
-std::size_t Aligned(std::size_t size) { return (size + DataAlignment - 1) / DataAlignment * DataAlignment; }
-
 void WriteDirectoryHead(Bytes& tree, std::size_t at, const std::vector<ResourceKey>& keys) {
   if (keys.size() > 0xFFFF) throw InputError("more than 65535 resources in one directory");
   const auto named = std::count_if(keys.begin(), keys.end(), [](const ResourceKey& k) { return !k.Name.empty(); });
@@ -196,7 +195,7 @@ Bytes WriteResourceTree(ResourceTree resources, std::uint32_t sectionRva) {
     }
   }
   for (std::size_t r = 0; r < resources.size(); ++r) {
-    tree.resize(Aligned(tree.size()));
+    tree.resize(AlignUp(tree.size(), DataAlignment));
     const std::size_t entry = dataEntries + DataEntrySize * r;
     if (tree.size() + resources[r].Data.size() > 0x7FFFFFFF - std::size_t{sectionRva}) {
       throw InputError("resources too large for an image");
@@ -206,6 +205,6 @@ Bytes WriteResourceTree(ResourceTree resources, std::uint32_t sectionRva) {
     Set32(tree, entry + 8, resources[r].CodePage);
     tree.insert(tree.end(), resources[r].Data.begin(), resources[r].Data.end());
   }
-  tree.resize(Aligned(tree.size()));
+  tree.resize(AlignUp(tree.size(), DataAlignment));
   return tree;
 }

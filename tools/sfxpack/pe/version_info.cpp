@@ -1,6 +1,7 @@
 #include "pe/version_info.h"
 
 #include "base/failure.h"
+#include "pe/pe_image.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -8,10 +9,10 @@ constexpr std::uint16_t TextValue = 1, BinaryValue = 0;
 constexpr std::uint32_t FixedSignature = 0xFEEF04BD, FixedStructureVersion = 0x00010000;
 constexpr std::uint32_t AllFileFlags = 0x3F, WindowsNt32 = 0x00040004, Application = 1;
 constexpr std::size_t FixedInfoSize = 52;
-constexpr std::uint16_t UsEnglish = 0x0409, Unicode = 1200;
+constexpr std::uint16_t Unicode = 1200;
 constexpr int DeepestBlock = 4;  // root, StringFileInfo, table, string
 
-void PadTo4(Bytes& bytes) { bytes.resize((bytes.size() + 3) & ~std::size_t{3}); }
+void PadTo4(Bytes& bytes) { bytes.resize(AlignUp(bytes.size(), 4)); }
 
 // One block: its head and key, the value, then the children, each on a 4-byte boundary.
 Bytes Block(const std::string& key, std::uint16_t type, const Bytes& value, std::uint16_t valueLength,
@@ -61,16 +62,16 @@ ReadBlock Read(const Bytes& data, std::size_t at, std::size_t end, int depth) {
   for (; p + 2 <= blockEnd && Get16(data, p) != 0; p += 2) key += static_cast<char16_t>(Get16(data, p));
   if (p + 2 > blockEnd) throw InputError("version resource has a key without its end");
   block.Key = Utf8Of(key);
-  p = (p + 2 + 3) & ~std::size_t{3};
+  p = AlignUp(p + 2, 4);
   std::size_t valueBytes = Get16(data, at + 2) * (block.Type == TextValue ? 2u : 1u);
   if (p > blockEnd || valueBytes > blockEnd - p) {
     if (block.Type != TextValue) throw InputError("version resource has a value beyond its block");
     valueBytes = p > blockEnd ? 0 : blockEnd - p;
   }
   block.Value.assign(data.begin() + p, data.begin() + p + valueBytes);
-  for (p = (p + valueBytes + 3) & ~std::size_t{3}; p + 6 <= blockEnd;) {
+  for (p = AlignUp(p + valueBytes, 4); p + 6 <= blockEnd;) {
     block.Children.push_back(Read(data, p, blockEnd, depth + 1));
-    p = (p + Get16(data, p) + 3) & ~std::size_t{3};
+    p = AlignUp(p + Get16(data, p), 4);
   }
   return block;
 }
@@ -88,7 +89,7 @@ bool HoldsVariable(const std::string& text) {
 
 std::string TextOf(const Bytes& value) {
   std::u16string units;
-  for (std::size_t i = 0; i + 1 < value.size(); i += 2) units += static_cast<char16_t>(value[i] | value[i + 1] << 8);
+  for (std::size_t i = 0; i + 1 < value.size(); i += 2) units += static_cast<char16_t>(Get16(value, i));
   while (!units.empty() && units.back() == 0) units.pop_back();
   return Utf8Of(units);
 }
@@ -149,7 +150,7 @@ Bytes EncodeVersionInfo(const VersionInfo& info) {
   std::vector<Bytes> strings;
   for (const auto& [name, text] : info.Strings) strings.push_back(TextBlock(name, text));
   Bytes translation;
-  Append16(translation, UsEnglish);
+  Append16(translation, VersionLanguage);
   Append16(translation, Unicode);
   return Block("VS_VERSION_INFO", BinaryValue, fixed, FixedInfoSize,
                {Block("StringFileInfo", TextValue, {}, 0, {Block("040904B0", TextValue, {}, 0, strings)}),

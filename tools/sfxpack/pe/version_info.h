@@ -19,6 +19,9 @@
 
 #include "base/byte_io.h"
 
+// US English: the language of the version resource and of its one translation.
+constexpr std::uint16_t VersionLanguage = 0x0409;
+
 using VersionNumber = std::array<std::uint16_t, 4>;
 
 // A VERSION of one to four dot-separated numbers of 0 to 65535, the missing ones 0. UsageError

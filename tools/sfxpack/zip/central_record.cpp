@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "archive/zip_signatures.h"
 #include "base/failure.h"
 
 static_assert(std::endian::native == std::endian::little, "records are copied as they lie");
@@ -23,7 +24,7 @@ std::uint16_t Length16(std::size_t size, const char* what) {
 
 void AppendCentralHeader(Bytes& directory, const CentralRecord& record) {
   CentralFileHeader header = record.Header;
-  header.Signature = 0x02014B50;
+  header.Signature = CentralHeaderSignature;
   Bytes zip64;
   // The zip64 values stand in this fixed order, each only where its field holds the marker.
   const auto field32 = [&zip64](std::uint64_t value) -> std::uint32_t {
@@ -62,7 +63,7 @@ Bytes EncodeDirectoryEnd(const DirectoryPlace& place) {
                      place.Offset >= AllOnes32 || place.Disk >= AllOnes16;
   if (zip64) {
     Zip64EndRecord record{};
-    record.Signature = 0x06064B50;
+    record.Signature = Zip64EndRecordSignature;
     record.RecordSize = sizeof record - 12;
     record.VersionMadeBy = ZipVersion45;
     record.VersionNeeded = ZipVersion45;
@@ -73,7 +74,8 @@ Bytes EncodeDirectoryEnd(const DirectoryPlace& place) {
     record.DirectorySize = place.Size;
     record.DirectoryOffset = place.Offset;
     AppendRecord(bytes, record);
-    const Zip64Locator locator{0x07064B50, place.Disk, place.Offset + place.Size, place.Disk + 1};
+    const Zip64Locator locator{Zip64LocatorSignature, place.Disk, place.Offset + place.Size,
+                               place.Disk + 1};
     AppendRecord(bytes, locator);
   }
   const auto clamp16 = [](std::uint64_t value) {
@@ -82,7 +84,7 @@ Bytes EncodeDirectoryEnd(const DirectoryPlace& place) {
   const auto clamp32 = [](std::uint64_t value) {
     return static_cast<std::uint32_t>(value < AllOnes32 ? value : AllOnes32);
   };
-  const EndRecord end{0x06054B50,          clamp16(place.Disk),  clamp16(place.Disk),
+  const EndRecord end{EndRecordSignature,  clamp16(place.Disk),  clamp16(place.Disk),
                       clamp16(place.Count), clamp16(place.Count), clamp32(place.Size),
                       clamp32(place.Offset), 0};
   AppendRecord(bytes, end);

@@ -13,7 +13,6 @@
 #include "base/byte_io.h"
 
 constexpr std::uint16_t ZipVersion20 = 20, ZipVersion45 = 45;
-constexpr std::uint32_t DataDescriptorSignature = 0x08074B50;
 
 struct CentralRecord {
   CentralFileHeader Header{};  // sizes, offset, disk, lengths and the signature are filled in

@@ -3,6 +3,7 @@
 #include "base/byte_io.h"
 #include "text/entry_names.h"
 #include "base/failure.h"
+#include "extract/crypt.h"
 #include "strings/code_pages.h"
 
 std::string ReadPasswordFile(const std::string& path) {
@@ -16,7 +17,7 @@ std::string ReadPasswordFile(const std::string& path) {
 void CheckPassword(const std::string& password) {
   if (password.empty()) throw UsageError("the password is empty");
   // The extractor takes 80 characters, as UTF-8 where Windows gives it the password so.
-  if (Utf8PrefixSize(password, 80) < password.size()) {
+  if (Utf8PrefixSize(password, LongestPassword) < password.size()) {
     throw UsageError("the password is longer than 80 characters, which the extractor cannot take");
   }
 }

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "archive/zip64_end_record.h"
+#include "archive/zip_records.h"
 #include "archive/zip_signatures.h"
 #include "base/failure.h"
 
 namespace {
 // The signatures are the extractor's (archive/zip_signatures.h), raised when sfxpack starts.
-constexpr std::size_t EndRecordSize = 22, LocatorSize = 20;
-constexpr std::size_t CentralHeaderSize = 46, LongestTail = EndRecordSize + 0xFFFF;
-constexpr std::uint16_t Zip64ExtraTag = 0x0001;
+constexpr std::size_t EndRecordSize = sizeof(EndRecord), LocatorSize = sizeof(Zip64Locator);
+constexpr std::size_t CentralHeaderSize = sizeof(CentralFileHeader);
+constexpr std::size_t LongestTail = EndRecordSize + 0xFFFF;
 
 bool SignatureAt(const Bytes& zip, std::size_t at, std::uint32_t signature) {
   return at <= zip.size() && zip.size() - at >= 4 && Get32(zip, at) == signature;

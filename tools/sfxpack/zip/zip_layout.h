@@ -33,10 +33,14 @@ struct ZipLayout {
   std::vector<CentralHeader> Entries;
 };
 
+// Compares with the extractor's signatures: PrepareDirectoryReader (inspect/entry_listing.h) must
+// have raised them.
 // The lowest end record in the 65,557 bytes in front of end whose comment ends exactly at end
 // (the extractor's search, with end the size of its file), or none.
 std::optional<std::size_t> FindEndRecordEndingAt(const Bytes& bytes, std::size_t end);
 
+// Compares with the extractor's signatures: PrepareDirectoryReader (inspect/entry_listing.h) must
+// have raised them.
 // The layout of the single-volume zip archive in the bytes. InputError, saying what, for
 // anything the extractor could not read: no end record ending at the end of the data, a
 // spanned archive, zip64 markers without zip64 records, a central directory that does not

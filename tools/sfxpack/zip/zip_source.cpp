@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "archive/zip_signatures.h"
 #include "base/failure.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "archive/zip_signatures.h"
 #include "extract/crypt.h"
 #include "text/entry_names.h"
 #include "base/failure.h"
@@ -92,7 +93,7 @@ CentralRecord WriteEntry(RecordSink& sink, const SourceItem& item, const PackedD
   record.Extra = NtfsTimes(item);
 
   LocalFileHeader local{};
-  local.Signature = 0x04034B50;
+  local.Signature = LocalHeaderSignature;
   local.VersionNeeded = header.VersionNeeded;
   local.Flags = header.Flags;
   local.Method = header.Method;
