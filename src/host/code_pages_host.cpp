@@ -57,45 +57,50 @@ void AppendUtf8(std::string& text, char32_t c) {
   }
 }
 
-// The byte count of the UTF-8 sequence that starts at text (at most left bytes), 0 when the
-// bytes there are not one.
-int SequenceSize(const char* text, std::size_t left) {
-  for (int size = 2; size <= 4 && static_cast<std::size_t>(size) <= left; ++size) {
-    if (IsNonAsciiUtf8(text, size)) return size;
+// The UTF-8 sequence at p (lead >= 0x80, at most left bytes) as Windows judges it
+// (MB_ERR_INVALID_CHARS): its size, its character in c; 0 when the bytes are not one.
+int DecodeSequence(const unsigned char* p, std::size_t left, char32_t& c) {
+  const unsigned lead = p[0];
+  // The second byte's range by lead byte excludes overlong forms (E0, F0), the surrogates (ED)
+  // and values above U+10FFFF (F4).
+  int size;
+  unsigned low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
   }
-  return 0;
+  if (left < static_cast<std::size_t>(size) || p[1] < low || p[1] > high) return 0;
+  c = lead & (0x7F >> size);
+  for (int i = 1; i < size; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (p[i] & 0x3F);
+  }
+  return size;
 }
 }  // namespace
 
-// Windows' own judgement of UTF-8 (MB_ERR_INVALID_CHARS), byte by byte.
+// Windows' own judgement of UTF-8 (MB_ERR_INVALID_CHARS), sequence by sequence.
 bool IsNonAsciiUtf8(const char* text, int length) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   const auto* end = p + length;
   bool wide = false;
-  while (p < end) {
-    const unsigned lead = *p++;
-    if (lead < 0x80) continue;
-    // The second byte's range by lead byte excludes overlong forms (E0, F0), the surrogates (ED)
-    // and values above U+10FFFF (F4).
-    int more;
-    unsigned low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
+  for (char32_t c; p < end;) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
     }
-    if (end - p < more || *p < low || *p > high) return false;
-    for (++p; --more > 0; ++p) {
-      if ((*p & 0xC0) != 0x80) return false;
-    }
+    const int size = DecodeSequence(p, static_cast<std::size_t>(end - p), c);
+    if (size == 0) return false;
+    p += size;
     wide = true;
   }
   return wide;
@@ -109,15 +114,21 @@ unsigned LegacyOemCodePage() { return WesternOem; }
 std::string LegacyText(unsigned codePage, const std::string& text) {
   std::string result;
   for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const int size = lead < 0x80 ? 1 : SequenceSize(&text[at], text.size() - at);
-    char32_t c = size == 1 ? lead : 0xFFFD;
-    if (size > 1) {
-      c = lead & (0x7F >> size);
-      for (int i = 1; i < size; ++i)
-        c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data() + at);
+    char32_t c = *p;
+    int size = 1;
+    if (c >= 0x80) {
+      size = DecodeSequence(p, text.size() - at, c);
+      if (size == 0) {
+        c = 0xFFFD;
+        size = 1;
+      }
     }
-    at += size > 0 ? size : 1;
+    at += size;
+    if (c < 0x80) {  // ASCII is itself in every code page here
+      result += static_cast<char>(c);
+      continue;
+    }
     char byte = '?';
     for (unsigned b = 0; b < 0x100; ++b) {
       if (CharacterOf(codePage, static_cast<unsigned char>(b)) == c) {
@@ -138,6 +149,7 @@ std::string ToAnsi(unsigned codePage, const char* source, int length, bool noBes
   std::string text;
   if (source == nullptr || source[0] == 0) return text;
   const std::size_t size = length < 0 ? std::char_traits<char>::length(source) : length;
+  char32_t c;
   for (std::size_t at = 0; at < size && source[at] != 0;) {
     const auto byte = static_cast<unsigned char>(source[at]);
     if (codePage == 0 || byte < 0x80) {
@@ -145,7 +157,8 @@ std::string ToAnsi(unsigned codePage, const char* source, int length, bool noBes
     } else if (codePage != CodePageUtf8) {
       AppendUtf8(text, CharacterOf(codePage, byte));
       ++at;
-    } else if (const int sequence = SequenceSize(source + at, size - at)) {
+    } else if (const int sequence = DecodeSequence(
+                   reinterpret_cast<const unsigned char*>(source + at), size - at, c)) {
       text.append(source + at, sequence);
       at += sequence;
     } else {
