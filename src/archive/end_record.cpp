@@ -18,8 +18,6 @@ std::uint32_t ArchiveSize32() {
   return static_cast<std::uint32_t>(size);
 }
 
-[[noreturn]] void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
-
 // Whether the end record leaves a value to the zip64 end record (holds an all-ones marker).
 bool NeedsZip64(const EndRecord& end) {
   return end.ThisDisk == AllOnes16 || end.DirectoryDisk == AllOnes16 ||
@@ -35,7 +33,7 @@ std::uint32_t FindEndRecord() {
   if (n < 23) FatalError(MsgArchiveCorrupted);
 
   std::uint8_t* tail = static_cast<std::uint8_t*>(AllocateBlock(n));
-  if (tail == nullptr) FatalText("no memory");
+  if (tail == nullptr) FatalNoMemory();
   const std::int64_t back = SeekArchive(SeekFrom::Current, 0);
   const std::uint32_t tailStart = size - n;
   SeekArchive(SeekFrom::Begin, tailStart);

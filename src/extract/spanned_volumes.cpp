@@ -111,7 +111,7 @@ void CopyEntryToTemp(WindowHandle owner, std::int64_t& position, FileHandle& sav
   UncompressedLeft = CopyPiece + 1;
   CopyAcrossVolumes(owner, buffer, sizeof local, true, CurrentEntry.DiskNumberStart);
   std::memcpy(&local, buffer, sizeof local);
-  if (local.Signature != LocalHeaderSignature) FatalError(MsgErrorReadingArchive, ExePath.c_str());
+  if (local.Signature != LocalHeaderSignature) FatalReadingArchive();
   std::uint32_t rest = static_cast<std::uint32_t>(CurrentEntry.CompressedSize) + local.NameLength +
                        local.ExtraLength;
   if (local.Flags & EntryHasDataDescriptor) rest += 16;

@@ -14,7 +14,8 @@ void WriteOutput(FileHandle handle, const void* buffer, std::uint32_t count, con
   if (handle == InvalidFile && MemoryOutput != nullptr) {
     std::memcpy(MemoryOutput, buffer, count);
     MemoryOutput += count;
-  } else if (!WriteFileAll(handle, buffer, count)) {
+  } else if (!(handle == OutputHandle ? WriteOutputFile(handle, buffer, count)
+                                       : WriteFileAll(handle, buffer, count))) {
     FatalError(MsgCannotWrite, name);
   }
   UncompressedLeft -= count;

@@ -59,6 +59,16 @@ void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t access
                   std::uint64_t modified);
 void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime);
 
+// The most that one write of an output file hands over: a half of the decoder's window, a read
+// of a stored entry.
+constexpr std::uint32_t OutputPieceSize = 32768;
+
+// Writes count bytes (at most OutputPieceSize) of an output file, as WriteFileAll does. The host writes them at once and
+// returns the write's outcome. Windows hands a copy to its file-system worker, which writes them
+// in order before it closes the file, and returns true; a failed write is reported when the
+// file's outcome is applied (message 11, which ends the program).
+bool WriteOutputFile(FileHandle handle, const void* buffer, std::uint32_t count);
+
 // Closes a fully written output file, after its times (SetFileTimes, SetDosFileTime); name is
 // the file's path for messages, and written tells whether its entry's data came out whole and
 // right. False only when the close is known to have failed: the host closes at once and
