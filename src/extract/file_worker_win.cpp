@@ -177,6 +177,20 @@ void SetDosFileTime(FileHandle, std::uint32_t dosDateTime) {
     LocalFileTimeToFileTime(&local, &times[2]);
 }
 
+// A file that exists already is replaced only once every earlier one is written and applied:
+// after a write that failed (a full disk), the program ends with that file's message 11 before
+// an existing file is cut short.
+FileHandle CreateOutputFile(const std::string& path, std::uint32_t attributes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                            attributes, nullptr);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+    ApplyFinishedFiles();
+    file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                       attributes, nullptr);
+  }
+  return file == INVALID_HANDLE_VALUE ? InvalidFile : reinterpret_cast<FileHandle>(file);
+}
+
 bool WriteOutputFile(FileHandle handle, const void* buffer, std::uint32_t count) {
   Shared& state = Reach();
   WaitForPieces(state, PiecesInFlightLimit - 1);

@@ -6,7 +6,7 @@
 #include "strings/message_ids.h"
 
 void ReadArchiveExact(void* buffer, std::int32_t count) {
-  if (ReadArchive(buffer, count) != count) FatalError(MsgArchiveCorrupted);
+  if (ReadArchive(buffer, count) != count) FatalArchiveCorrupted();
 }
 
 void WriteOutput(FileHandle handle, const void* buffer, std::uint32_t count, const char* name) {

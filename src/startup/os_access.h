@@ -30,7 +30,8 @@ bool CloseFileHandle(FileHandle handle);
 FileHandle OpenReadOnlyFile(const std::string& path);
 
 // Creates the file anew for writing, with the given attribute bits (FILE_ATTRIBUTE_*), replacing
-// one that exists; InvalidFile on failure.
+// one that exists; InvalidFile on failure. On Windows an existing file is replaced only after the
+// outcomes of the files before it are applied (file_worker_win.cpp).
 FileHandle CreateOutputFile(const std::string& path, std::uint32_t attributes);
 
 // Opens the file for writing at its end, creating it when it is missing (others may read it);

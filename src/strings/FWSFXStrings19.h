@@ -78,6 +78,8 @@ extern std::uint32_t AnsweredDiskPrompt;
 [[noreturn]] void FatalNoMemory();
 // The end for an archive the program cannot read: message 5 with its own path (ExePath).
 [[noreturn]] void FatalReadingArchive();
+// The end for an archive whose data are damaged: message 9.
+[[noreturn]] void FatalArchiveCorrupted();
 
 // The common end path: the shutdown, then the process exits with the code.
 [[noreturn]] void EndProgram(int exitCode);

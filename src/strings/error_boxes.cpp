@@ -67,3 +67,5 @@ void FatalText(const std::string& text) { EndAfterError(text, 0); }
 void FatalNoMemory() { FatalText("no memory"); }
 
 void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
+
+void FatalArchiveCorrupted() { FatalError(MsgArchiveCorrupted); }
