@@ -12,7 +12,6 @@ int ExtractingItem = -1;
 
 #ifdef FWSFX_WORKER_SEAM
 bool (*CloseSeam)(FileHandle handle, const std::string& name) = nullptr;
-bool (*WriteSeam)(FileHandle handle, const void* buffer, std::uint32_t count) = nullptr;
 void (*WaitSeam)() = nullptr;
 #endif
 
@@ -89,13 +88,6 @@ void Wake(Shared& state, Side side) {
   if (state.Sleeps[side].exchange(false)) SetEvent(state.Events[side]);
 }
 
-bool WritePiece(const Piece& piece) {
-#ifdef FWSFX_WORKER_SEAM
-  if (WriteSeam != nullptr) return WriteSeam(piece.Handle, piece.Bytes, piece.Count);
-#endif
-  return WriteFileAll(piece.Handle, piece.Bytes, piece.Count);
-}
-
 // The worker does the pieces first: a piece handed over before a file's hand-over is then always
 // written before that file is closed (it is counted before the file, so the worker sees it).
 DWORD WINAPI WorkerMain(void* parameter) {
@@ -106,7 +98,7 @@ DWORD WINAPI WorkerMain(void* parameter) {
     WaitWhile(state, Worker, done);
     if (state.Counts[PiecesHanded].load() != pieces) {
       const Piece& piece = state.Pieces[pieces % PiecesInFlightLimit];
-      if (!WritePiece(piece) && state.FailedFile == 0) state.FailedFile = piece.File + 1;
+      if (!WriteFileAll(piece.Handle, piece.Bytes, piece.Count) && state.FailedFile == 0) state.FailedFile = piece.File + 1;
       state.Counts[PiecesDone].store(++pieces);
     } else {
       Slot& slot = state.Slots[files % FilesInFlightLimit];

@@ -51,9 +51,8 @@ const FinishedFile* TakeFinishedFile(bool wait);
 
 #ifdef FWSFX_WORKER_SEAM
 // Test-only seams: the worker closes each file through CloseSeam when it is set (true: closed;
-// it must close the handle either way) and writes each piece through WriteSeam when that is set
-// (true: written), and the GUI thread calls WaitSeam each time before it blocks on the worker.
+// it must close the handle either way), and the GUI thread calls WaitSeam each time before it
+// blocks on the worker.
 extern bool (*CloseSeam)(FileHandle handle, const std::string& name);
-extern bool (*WriteSeam)(FileHandle handle, const void* buffer, std::uint32_t count);
 extern void (*WaitSeam)();
 #endif
