@@ -212,6 +212,8 @@ bool FinishOutputFile(FileHandle handle, const std::string& name, bool written) 
   return true;
 }
 
+std::size_t WorkerStateSize() { return sizeof(Shared); }
+
 unsigned FilesInFlight() { return State.Counts[FilesHanded].load() - State.Taken; }
 
 bool PathInFlight(const std::string& path) {

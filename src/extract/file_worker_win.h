@@ -10,6 +10,7 @@
 // and of pieces, so memory stays bounded.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "startup/os_access.h"
@@ -48,6 +49,10 @@ void WaitForOutputPieces();
 // wait is set; the record stays valid until the next file is handed over. Null when no file is
 // handed over, or, without wait, when the oldest is not finished yet.
 const FinishedFile* TakeFinishedFile(bool wait);
+
+// The bytes of the worker's state, its rings included: fixed, beside the heap (for the heap count
+// of the test build, which counts it with the rest).
+std::size_t WorkerStateSize();
 
 #ifdef FWSFX_WORKER_SEAM
 // Test-only seams: the worker closes each file through CloseSeam when it is set (true: closed;
