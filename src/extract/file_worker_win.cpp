@@ -118,10 +118,10 @@ DWORD WINAPI WorkerMain(void* parameter) {
   }
 }
 
-// Counts one more hand-over, whose file or piece is ready, and starts the worker with the first.
-// One that cannot be started is memory the system does not have: the program ends as when the
-// heap has none.
-void HandOver(Shared& state) {
+// Counts one more file or piece handed over (of the kind's count), which is ready, and starts the
+// worker with the first, before anything is counted: one that cannot be started is memory the
+// system does not have, and the program ends as when the heap has none, with nothing to wait for.
+void HandOver(Shared& state, Count kind) {
   if (state.Events[Gui] == nullptr) {
     for (HANDLE& event : state.Events) event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (state.Events[Gui] == nullptr || state.Events[Worker] == nullptr ||
@@ -129,6 +129,7 @@ void HandOver(Shared& state) {
                      nullptr) == nullptr)
       FatalNoMemory();
   }
+  state.Counts[kind].store(state.Counts[kind].load() + 1);
   const unsigned handed = state.Counts[Worker].load() + 1;
   state.Counts[Worker].store(handed);
   if (handed - state.Counts[Gui].load() >= WakeBatch) Wake(state, Worker);
@@ -192,8 +193,7 @@ bool WriteOutputFile(FileHandle handle, const void* buffer, std::uint32_t count)
   piece.Count = count;
   piece.File = state.Counts[FilesHanded].load();
   std::memcpy(piece.Bytes, buffer, count);
-  state.Counts[PiecesHanded].store(handed + 1);
-  HandOver(state);
+  HandOver(state, PiecesHanded);
   return true;
 }
 
@@ -207,8 +207,7 @@ bool FinishOutputFile(FileHandle handle, const std::string& name, bool written) 
   std::memcpy(slot.Times, state.NextTimes, sizeof slot.Times);
   slot.File.Name = name;
   slot.File.Item = written ? ExtractingItem : -1;
-  state.Counts[FilesHanded].store(handed + 1);
-  HandOver(state);
+  HandOver(state, FilesHanded);
   return true;
 }
 
