@@ -14,6 +14,8 @@ void CountFreed(void* block);
 //   peak-buffers    of that peak, the fixed buffers: the decoder's window (65,536 bytes), its
 //                   input and the stored copy's buffer (32,768 bytes each)
 //   peak-rest       the most bytes in use at one time besides the entry records and those buffers
+//   worker          the file-system worker's state, fixed beside the heap: counted in peak and
+//                   in peak-rest
 //   entries         the most entries listed; entry-record the bytes of one record
 //   blocks          the blocks taken in all; in-use the bytes still in use at the end
 void WriteHeapCount();

@@ -7,6 +7,7 @@
 
 #include "archive/archive_entry.h"
 #include "archive/entry_list.h"
+#include "extract/file_worker_win.h"
 
 namespace {
 
@@ -108,10 +109,14 @@ void WriteHeapCount() {
   for (DWORD i = 0; i <= 5; ++i) path[length + i] = suffix[i];
   char text[512];
   char* at = text;
-  at = Line(at, "peak", Peak);
+  // The file-system worker's state is fixed memory beside the heap, there for the whole run: it
+  // counts with the rest.
+  const std::uint64_t worker = WorkerStateSize();
+  at = Line(at, "peak", Peak + worker);
   at = Line(at, "peak-entries", PeakEntries);
   at = Line(at, "peak-buffers", PeakBuffers);
-  at = Line(at, "peak-rest", PeakRest);
+  at = Line(at, "peak-rest", PeakRest + worker);
+  at = Line(at, "worker", worker);
   at = Line(at, "entries", static_cast<std::uint64_t>(MostEntries));
   at = Line(at, "entry-record", sizeof(ArchiveEntry));
   at = Line(at, "blocks", Blocks);

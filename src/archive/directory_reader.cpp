@@ -21,7 +21,7 @@ void ReadCentralDirectory(WindowHandle owner) {
     ReadArchiveExact(&header, sizeof header);
     if (header.Signature != CentralHeaderSignature || header.NameLength == 0 ||
         header.NameLength > LongestEntryName)
-      FatalError(MsgArchiveCorrupted);
+      FatalArchiveCorrupted();
     char rawName[LongestEntryName + 1];
     ReadArchiveExact(rawName, header.NameLength);
     rawName[header.NameLength] = 0;

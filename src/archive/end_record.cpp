@@ -14,11 +14,9 @@ namespace {
 // The size of the open file; combined files of 4 GiB or more are refused as damaged.
 std::uint32_t ArchiveSize32() {
   const std::int64_t size = ArchiveFileSize();
-  if (size < 0 || size > static_cast<std::int64_t>(0xFFFFFFFFu)) FatalError(MsgArchiveCorrupted);
+  if (size < 0 || size > static_cast<std::int64_t>(0xFFFFFFFFu)) FatalArchiveCorrupted();
   return static_cast<std::uint32_t>(size);
 }
-
-[[noreturn]] void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
 
 // Whether the end record leaves a value to the zip64 end record (holds an all-ones marker).
 bool NeedsZip64(const EndRecord& end) {
@@ -32,10 +30,10 @@ std::uint32_t FindEndRecord() {
   const std::uint32_t size = ArchiveSize32();
   std::uint32_t n = size >= ArchiveStart ? size - ArchiveStart : 0;
   if (n > LongestEndRecord) n = LongestEndRecord;
-  if (n < 23) FatalError(MsgArchiveCorrupted);
+  if (n < 23) FatalArchiveCorrupted();
 
   std::uint8_t* tail = static_cast<std::uint8_t*>(AllocateBlock(n));
-  if (tail == nullptr) FatalText("no memory");
+  if (tail == nullptr) FatalNoMemory();
   const std::int64_t back = SeekArchive(SeekFrom::Current, 0);
   const std::uint32_t tailStart = size - n;
   SeekArchive(SeekFrom::Begin, tailStart);
@@ -43,7 +41,7 @@ std::uint32_t FindEndRecord() {
   SeekArchive(SeekFrom::Begin, back);
   if (got != static_cast<std::int32_t>(n)) {
     FreeBlock(tail);
-    FatalError(MsgArchiveCorrupted);
+    FatalArchiveCorrupted();
   }
 
   const std::uint32_t fileSize = ArchiveSize32();
@@ -57,7 +55,7 @@ std::uint32_t FindEndRecord() {
     }
   }
   FreeBlock(tail);
-  if (found < 0) FatalError(MsgArchiveCorrupted);
+  if (found < 0) FatalArchiveCorrupted();
   return static_cast<std::uint32_t>(found);
 }
 
@@ -128,7 +126,7 @@ void LocateCentralDirectory(EndRecord& end, std::uint32_t& entryCount) {
   std::uint64_t base = endPosition - size - offset;
   if (haveZip64) base -= zip64.RecordSize + 12 + sizeof(Zip64Locator);
   ArchiveBase = static_cast<std::int64_t>(base);
-  if (size > directoryEnd) FatalError(MsgArchiveCorrupted);
+  if (size > directoryEnd) FatalArchiveCorrupted();
   SeekArchive(SeekFrom::Begin, directoryEnd - static_cast<std::uint32_t>(size));
 }
 

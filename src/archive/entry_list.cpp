@@ -19,8 +19,6 @@ namespace {
 constexpr unsigned HostUnix = 3;
 constexpr unsigned HostMacOs = 19;
 
-[[noreturn]] void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
-
 // Takes a zip64 replacement of width bytes from the block, or ends the program.
 std::uint64_t TakeZip64Value(const std::uint8_t*& cursor, std::int32_t& remaining, int width) {
   if (remaining < width) FatalReadingArchive();
@@ -58,7 +56,7 @@ std::uint8_t* GrowScratch(std::int32_t n) {
   if (n <= 0) return nullptr;
   const std::int32_t size = (n | 1023) + 1;
   ScratchBuffer = static_cast<std::uint8_t*>(AllocateBlock(static_cast<std::size_t>(size)));
-  if (ScratchBuffer == nullptr) FatalText("no memory");
+  if (ScratchBuffer == nullptr) FatalNoMemory();
   ScratchSize = size;
   return ScratchBuffer;
 }
@@ -72,7 +70,7 @@ std::int32_t AppendEntry(const ArchiveEntry& record) {
   if (const std::int32_t room = GrownEntryRoom(EntryCount)) {
     ArchiveEntry* grown = static_cast<ArchiveEntry*>(
         AllocateBlock(static_cast<std::size_t>(room) * sizeof(ArchiveEntry)));
-    if (grown == nullptr) FatalText("no memory");
+    if (grown == nullptr) FatalNoMemory();
     if (EntryCount > 0) std::memcpy(grown, Entries, EntryCount * sizeof(ArchiveEntry));
     FreeBlock(Entries);
     Entries = grown;

@@ -20,7 +20,7 @@ constexpr std::uint16_t MethodStored = 0;
 constexpr std::uint16_t MethodDeflated = 8;
 constexpr std::uint8_t EncryptionHeaderSize = 12;
 constexpr int PasswordTries = 3;
-constexpr std::uint32_t StoredChunk = 32768;
+constexpr std::uint32_t StoredChunk = OutputPieceSize;
 constexpr std::uint32_t AttributeBits = 0x7F;  // read-only ... archive: what the file takes
 
 // The copy buffer, released however the copy ends.
@@ -39,7 +39,7 @@ void SkipLocalHeader(std::int64_t position) {
   LocalFileHeader local;
   SeekArchive(SeekFrom::Begin, position);
   ReadArchiveExact(&local, sizeof local);
-  if (local.Signature != LocalHeaderSignature) FatalError(MsgErrorReadingArchive, ExePath.c_str());
+  if (local.Signature != LocalHeaderSignature) FatalReadingArchive();
   SeekArchive(SeekFrom::Current, local.NameLength + local.ExtraLength);
 }
 
@@ -123,7 +123,7 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
   passwordRefused = false;
   CurrentEntry = entry;
   if (CurrentEntry.Signature != CentralHeaderSignature)
-    FatalError(MsgErrorReadingArchive, ExePath.c_str());
+    FatalReadingArchive();
   if (CurrentEntry.Method != MethodStored && CurrentEntry.Method != MethodDeflated) {
     ReportError(owner, MsgUnknownMethod, std::string());
     return false;
@@ -150,7 +150,7 @@ void CopyStored() {
                                  : StoredChunk;
   const CopyBuffer copy(size);
   std::uint8_t* const buffer = copy.Bytes;
-  if (buffer == nullptr) FatalText("no memory");
+  if (buffer == nullptr) FatalNoMemory();
   while (CompressedLeft > 0) {
     const std::uint32_t n = CompressedLeft < static_cast<std::int64_t>(size)
                                 ? static_cast<std::uint32_t>(CompressedLeft)

@@ -49,5 +49,8 @@ void SignalWrongPassword();
 // returns when every file is closed and applied. Called before anything of a later entry is
 // shown (every box, the prompts, the log's lines), at the end of a run and at the end of the
 // process. Inside an outcome it is applying (its box) it does nothing: the later ones follow
-// that box. The host finishes each file at once and has nothing to apply.
+// that box; except with a leave below 0, at the end of the process, which applies every file
+// left. A file whose write failed ends the program with message 11 and its name. With a leave of
+// 0 or below it first waits until every piece of output handed over is written. The host
+// finishes each file at once and has nothing to apply.
 void ApplyFinishedFiles(int leave = 0);

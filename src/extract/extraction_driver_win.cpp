@@ -107,9 +107,14 @@ Outcome ExtractItem(HWND dialog, int item, const ArchiveEntry& entry) {
 }  // namespace
 
 void ApplyFinishedFiles(int leave) {
-  if (Applying) return;
+  if (Applying && leave >= 0) return;
   Applying = true;
-  while (const FinishedFile* file = TakeFinishedFile(FilesInFlight() > static_cast<unsigned>(leave))) {
+  // With nothing left in flight, no write goes on either: the caller may close or show anything.
+  if (leave <= 0) WaitForOutputPieces();
+  while (const FinishedFile* file = TakeFinishedFile(static_cast<int>(FilesInFlight()) > leave)) {
+    // Applying stays set: this box comes before the outcomes of later files, which the end of
+    // the program applies (with a leave below 0).
+    if (file->WriteFailed) FatalError(MsgCannotWrite, file->Name.c_str());
     if (!file->Closed)
       ReportError(RunDialog, MsgCannotClose, file->Name);
     else if (file->Item >= 0)

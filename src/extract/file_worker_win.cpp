@@ -16,65 +16,140 @@ void (*WaitSeam)() = nullptr;
 #endif
 
 namespace {
-// A file handed over. The GUI thread fills a slot before Counts[Worker] counts it, and reads
-// Closed only after Counts[Gui] has counted it; the worker reads the rest and writes Closed in
-// between.
+// The two sides: the worker waits for hand-overs, the GUI thread for the worker's progress.
+enum Side { Worker, Gui };
+
+// The shared counts (below): the progress of each side first, indexed by Side.
+enum Count { FilesHanded = 2, FilesDone, PiecesHanded, PiecesDone };
+
+// A file handed over. The GUI thread fills a slot before FilesHanded counts it, and reads the
+// outcome only after FilesDone has counted it; the worker reads the rest and writes the outcome
+// in between.
 struct Slot {
   FileHandle Handle;
   FILETIME Times[3];  // creation, last access, last write; 0: left as the system set it
   FinishedFile File;
 };
-Slot Slots[FilesInFlightLimit];
 
-// The times of the file being written, kept for its hand-over. A time of 0 leaves that time as it
-// is, for SetFileTime as for a null pointer (both reach the file system as 0).
-FILETIME NextTimes[3];
+// A piece of an output file handed over, copied, so that the caller's buffer is free again at
+// once. File is the number of files handed over before it: the file it belongs to gets that
+// number when it is handed over itself.
+struct Piece {
+  FileHandle Handle;
+  std::uint32_t Count;
+  unsigned File;
+  std::uint8_t Bytes[OutputPieceSize];
+};
 
-// The two sides: the worker waits for files handed over, the GUI thread for files finished.
-enum Side { Worker, Gui };
-
-// Counts since the process began, file n in slot n % FilesInFlightLimit: Counts[Worker] the files
-// handed over (written by the GUI thread), Counts[Gui] those finished (written by the worker);
-// each side waits for its own count to move. Taken is the GUI thread's own.
-std::atomic<unsigned> Counts[2];
-unsigned Taken;
-
+// What the two threads share. Counts since the process began, file n in Slots[n %
+// FilesInFlightLimit] and piece n in Pieces[n % PiecesInFlightLimit]: files and pieces handed
+// over (written by the GUI thread) and finished (by the worker). Counts[Worker] counts the
+// hand-overs, files and pieces alike, each after its own count; Counts[Gui] what the worker has
+// done of them. Each side waits for its own to move.
+//
 // Each side sleeps on its event after saying so in its flag, and looks at its count once more
 // before it sleeps; the other side sets the event only when it finds the flag, since under Wine
 // every SetEvent and every wait is a round trip to the server. The GUI thread wakes the worker
-// once WakeBatch files wait for it, and whenever it is about to wait for the worker itself. A
-// flag left set, or an event set for a sleeper that did not sleep, only costs one spurious wake:
-// every sleeper looks at its count again.
+// once WakeBatch hand-overs wait for it, and whenever it is about to wait for the worker itself.
+// A flag left set, or an event set for a sleeper that did not sleep, only costs one spurious
+// wake: every sleeper looks at its count again.
+struct Shared {
+  std::atomic<unsigned> Counts[6];  // indexed by Count
+  std::atomic<bool> Sleeps[2];
+  HANDLE Events[2];  // auto-reset
+  unsigned Taken;       // the GUI thread's own: files taken back
+  unsigned FailedFile;  // the worker's own: 1 + the number of the first file a write failed for
+  // The times of the file being written, kept for its hand-over. A time of 0 leaves that time as
+  // it is, for SetFileTime as for a null pointer (both reach the file system as 0).
+  FILETIME NextTimes[3];
+  Slot Slots[FilesInFlightLimit];
+  Piece Pieces[PiecesInFlightLimit];
+};
+Shared State;
 constexpr unsigned WakeBatch = FilesInFlightLimit / 2;
-HANDLE Events[2];  // auto-reset
-std::atomic<bool> Sleeps[2];
+
+// The state through a register: each use is then a short offset from it instead of an address
+// of its own for the image's relocations (the worker has it as its thread's parameter).
+Shared& Reach() {
+  Shared* state = &State;
+  asm("" : "+r"(state));
+  return *state;
+}
 
 // Returns once the side's count is no longer seen.
-void WaitWhile(Side side, unsigned seen) {
-  while (Counts[side].load() == seen) {
-    Sleeps[side].store(true);
-    if (Counts[side].load() == seen) WaitForSingleObject(Events[side], INFINITE);
+void WaitWhile(Shared& state, Side side, unsigned seen) {
+  while (state.Counts[side].load() == seen) {
+    state.Sleeps[side].store(true);
+    if (state.Counts[side].load() == seen) WaitForSingleObject(state.Events[side], INFINITE);
   }
 }
 
-void Wake(Side side) {
-  if (Sleeps[side].exchange(false)) SetEvent(Events[side]);
+void Wake(Shared& state, Side side) {
+  if (state.Sleeps[side].exchange(false)) SetEvent(state.Events[side]);
 }
 
-DWORD WINAPI WorkerMain(void*) {
-  for (unsigned next = 0;; ++next) {
-    WaitWhile(Worker, next);
-    Slot& slot = Slots[next % FilesInFlightLimit];
-    SetFileTime(reinterpret_cast<HANDLE>(slot.Handle), &slot.Times[0], &slot.Times[1],
-                &slot.Times[2]);
+// The worker does the pieces first: a piece handed over before a file's hand-over is then always
+// written before that file is closed (it is counted before the file, so the worker sees it).
+DWORD WINAPI WorkerMain(void* parameter) {
+  Shared& state = *static_cast<Shared*>(parameter);
+  unsigned files = 0;
+  unsigned pieces = 0;
+  for (unsigned done = 0;; ++done) {
+    WaitWhile(state, Worker, done);
+    if (state.Counts[PiecesHanded].load() != pieces) {
+      const Piece& piece = state.Pieces[pieces % PiecesInFlightLimit];
+      if (!WriteFileAll(piece.Handle, piece.Bytes, piece.Count) && state.FailedFile == 0) state.FailedFile = piece.File + 1;
+      state.Counts[PiecesDone].store(++pieces);
+    } else {
+      Slot& slot = state.Slots[files % FilesInFlightLimit];
+      SetFileTime(reinterpret_cast<HANDLE>(slot.Handle), &slot.Times[0], &slot.Times[1],
+                  &slot.Times[2]);
+      slot.File.WriteFailed = state.FailedFile == files + 1;
 #ifdef FWSFX_WORKER_SEAM
-    if (CloseSeam != nullptr)
-      slot.File.Closed = CloseSeam(slot.Handle, slot.File.Name);
-    else
+      if (CloseSeam != nullptr)
+        slot.File.Closed = CloseSeam(slot.Handle, slot.File.Name);
+      else
 #endif
-      slot.File.Closed = CloseFileHandle(slot.Handle);
-    Counts[Gui].store(next + 1);
-    Wake(Gui);
+        slot.File.Closed = CloseFileHandle(slot.Handle);
+      state.Counts[FilesDone].store(++files);
+    }
+    state.Counts[Gui].store(done + 1);
+    Wake(state, Gui);
+  }
+}
+
+// Counts one more file or piece handed over (of the kind's count), which is ready, and starts the
+// worker with the first, before anything is counted: one that cannot be started is memory the
+// system does not have, and the program ends as when the heap has none, with nothing to wait for.
+void HandOver(Shared& state, Count kind) {
+  if (state.Events[Gui] == nullptr) {
+    for (HANDLE& event : state.Events) event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (state.Events[Gui] == nullptr || state.Events[Worker] == nullptr ||
+        CreateThread(nullptr, 64 * 1024, WorkerMain, &state, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                     nullptr) == nullptr)
+      FatalNoMemory();
+  }
+  state.Counts[kind].store(state.Counts[kind].load() + 1);
+  const unsigned handed = state.Counts[Worker].load() + 1;
+  state.Counts[Worker].store(handed);
+  if (handed - state.Counts[Gui].load() >= WakeBatch) Wake(state, Worker);
+}
+
+// Waits until the worker has done more than when it had done seen.
+void WaitForWorker(Shared& state, unsigned seen) {
+  Wake(state, Worker);
+#ifdef FWSFX_WORKER_SEAM
+  if (WaitSeam != nullptr) WaitSeam();
+#endif
+  WaitWhile(state, Gui, seen);
+}
+
+// Returns once at most left pieces handed over are not yet written.
+void WaitForPieces(Shared& state, unsigned left) {
+  for (;;) {
+    const unsigned seen = state.Counts[Gui].load();
+    if (state.Counts[PiecesHanded].load() - state.Counts[PiecesDone].load() <= left) return;
+    WaitForWorker(state, seen);
   }
 }
 }  // namespace
@@ -83,57 +158,81 @@ DWORD WINAPI WorkerMain(void*) {
 void SetFileTimes(FileHandle, std::uint64_t created, std::uint64_t accessed,
                   std::uint64_t modified) {
   const std::uint64_t times[3] = {created, accessed, modified};
-  std::memcpy(NextTimes, times, sizeof NextTimes);
+  std::memcpy(State.NextTimes, times, sizeof State.NextTimes);
 }
 
 void SetDosFileTime(FileHandle, std::uint32_t dosDateTime) {
   FILETIME local;
-  std::memset(NextTimes, 0, sizeof NextTimes);
+  FILETIME* const times = Reach().NextTimes;
+  std::memset(times, 0, sizeof State.NextTimes);
   if (DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime),
                             &local))
-    LocalFileTimeToFileTime(&local, &NextTimes[2]);
+    LocalFileTimeToFileTime(&local, &times[2]);
+}
+
+// A file that exists already is replaced only once every earlier one is written and applied:
+// after a write that failed (a full disk), the program ends with that file's message 11 before
+// an existing file is cut short.
+FileHandle CreateOutputFile(const std::string& path, std::uint32_t attributes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                            attributes, nullptr);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+    ApplyFinishedFiles();
+    file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                       attributes, nullptr);
+  }
+  return file == INVALID_HANDLE_VALUE ? InvalidFile : reinterpret_cast<FileHandle>(file);
+}
+
+bool WriteOutputFile(FileHandle handle, const void* buffer, std::uint32_t count) {
+  Shared& state = Reach();
+  WaitForPieces(state, PiecesInFlightLimit - 1);
+  const unsigned handed = state.Counts[PiecesHanded].load();
+  Piece& piece = state.Pieces[handed % PiecesInFlightLimit];
+  piece.Handle = handle;
+  piece.Count = count;
+  piece.File = state.Counts[FilesHanded].load();
+  std::memcpy(piece.Bytes, buffer, count);
+  HandOver(state, PiecesHanded);
+  return true;
 }
 
 bool FinishOutputFile(FileHandle handle, const std::string& name, bool written) {
   // Room first: that may show the boxes of earlier outcomes, with the handle still the caller's.
   ApplyFinishedFiles(FilesInFlightLimit - 1);
-  const unsigned handed = Counts[Worker].load();
-  Slot& slot = Slots[handed % FilesInFlightLimit];
+  Shared& state = Reach();
+  const unsigned handed = state.Counts[FilesHanded].load();
+  Slot& slot = state.Slots[handed % FilesInFlightLimit];
   slot.Handle = handle;
-  std::memcpy(slot.Times, NextTimes, sizeof NextTimes);
+  std::memcpy(slot.Times, state.NextTimes, sizeof slot.Times);
   slot.File.Name = name;
   slot.File.Item = written ? ExtractingItem : -1;
-  // The worker starts with the first file. One that cannot be started is memory the system does
-  // not have: the program ends as when the heap has none.
-  if (Events[Gui] == nullptr) {
-    for (HANDLE& event : Events) event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (Events[Gui] == nullptr || Events[Worker] == nullptr ||
-        CreateThread(nullptr, 64 * 1024, WorkerMain, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION,
-                     nullptr) == nullptr)
-      FatalText("no memory");
-  }
-  Counts[Worker].store(handed + 1);
-  if (handed + 1 - Counts[Gui].load() >= WakeBatch) Wake(Worker);
+  HandOver(state, FilesHanded);
   return true;
 }
 
-unsigned FilesInFlight() { return Counts[Worker].load() - Taken; }
+std::size_t WorkerStateSize() { return sizeof(Shared); }
+
+unsigned FilesInFlight() { return State.Counts[FilesHanded].load() - State.Taken; }
 
 bool PathInFlight(const std::string& path) {
-  for (unsigned n = Taken; n != Counts[Worker].load(); ++n)
-    if (lstrcmpiA(Slots[n % FilesInFlightLimit].File.Name.c_str(), path.c_str()) == 0) return true;
+  Shared& state = Reach();
+  for (unsigned n = state.Taken; n != state.Counts[FilesHanded].load(); ++n)
+    if (lstrcmpiA(state.Slots[n % FilesInFlightLimit].File.Name.c_str(), path.c_str()) == 0)
+      return true;
   return false;
 }
 
+void WaitForOutputPieces() { WaitForPieces(Reach(), 0); }
+
 const FinishedFile* TakeFinishedFile(bool wait) {
-  if (Taken == Counts[Worker].load()) return nullptr;
-  if (Counts[Gui].load() == Taken) {
+  Shared& state = Reach();
+  if (state.Taken == state.Counts[FilesHanded].load()) return nullptr;
+  for (;;) {
+    const unsigned seen = state.Counts[Gui].load();
+    if (state.Counts[FilesDone].load() != state.Taken) break;
     if (!wait) return nullptr;
-    Wake(Worker);
-#ifdef FWSFX_WORKER_SEAM
-    if (WaitSeam != nullptr) WaitSeam();
-#endif
-    WaitWhile(Gui, Taken);
+    WaitForWorker(state, seen);
   }
-  return &Slots[Taken++ % FilesInFlightLimit].File;
+  return &state.Slots[state.Taken++ % FilesInFlightLimit].File;
 }

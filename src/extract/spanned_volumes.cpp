@@ -85,7 +85,7 @@ void CopyAcrossVolumes(WindowHandle owner, std::uint8_t* buffer, std::uint32_t c
     const std::int32_t got = ReadArchive(at, static_cast<std::int32_t>(n));
     if (static_cast<std::uint32_t>(got) != n) {
       const std::int64_t here = SeekArchive(SeekFrom::Current, 0);
-      if (SpanMode == 0 || here != SeekArchive(SeekFrom::End, 0)) FatalError(MsgArchiveCorrupted);
+      if (SpanMode == 0 || here != SeekArchive(SeekFrom::End, 0)) FatalArchiveCorrupted();
       ++disk;
       SwitchVolume(owner, disk);
     }
@@ -111,7 +111,7 @@ void CopyEntryToTemp(WindowHandle owner, std::int64_t& position, FileHandle& sav
   UncompressedLeft = CopyPiece + 1;
   CopyAcrossVolumes(owner, buffer, sizeof local, true, CurrentEntry.DiskNumberStart);
   std::memcpy(&local, buffer, sizeof local);
-  if (local.Signature != LocalHeaderSignature) FatalError(MsgErrorReadingArchive, ExePath.c_str());
+  if (local.Signature != LocalHeaderSignature) FatalReadingArchive();
   std::uint32_t rest = static_cast<std::uint32_t>(CurrentEntry.CompressedSize) + local.NameLength +
                        local.ExtraLength;
   if (local.Flags & EntryHasDataDescriptor) rest += 16;

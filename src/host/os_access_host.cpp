@@ -116,6 +116,10 @@ void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
 }
 
 // At once: the host has no file-system worker, and its times are set already.
+bool WriteOutputFile(FileHandle handle, const void* buffer, std::uint32_t count) {
+  return WriteFileAll(handle, buffer, count);
+}
+
 bool FinishOutputFile(FileHandle handle, const std::string&, bool) { return CloseFileHandle(handle); }
 
 void* AllocateBlock(std::size_t size) { return std::malloc(size); }

@@ -152,6 +152,8 @@ const HuffEntry* DecodeSymbol(BlockState& s, const HuffEntry* root, unsigned wid
 
 }  // namespace
 
+static_assert(WindowSize <= OutputPieceSize, "a half of the window is written at once");
+
 void FlushWindow(unsigned start, unsigned count) {
   WriteOutput(OutputHandle, Window + start, count, OutputName.c_str());
   UpdateCrc(Window + start, static_cast<std::int32_t>(count), RunningCrc);

@@ -15,7 +15,7 @@ bool OutOfMemoryShown = false;
 [[noreturn]] void OutOfMemory() {
   if (OutOfMemoryShown) TerminateProgram(1);
   OutOfMemoryShown = true;
-  FatalText("no memory");
+  FatalNoMemory();
 }
 
 void* HeapBlock(std::size_t size) {

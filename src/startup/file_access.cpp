@@ -6,7 +6,7 @@
 #include "strings/message_ids.h"
 
 void ReadArchiveExact(void* buffer, std::int32_t count) {
-  if (ReadArchive(buffer, count) != count) FatalError(MsgArchiveCorrupted);
+  if (ReadArchive(buffer, count) != count) FatalArchiveCorrupted();
 }
 
 void WriteOutput(FileHandle handle, const void* buffer, std::uint32_t count, const char* name) {
@@ -14,7 +14,8 @@ void WriteOutput(FileHandle handle, const void* buffer, std::uint32_t count, con
   if (handle == InvalidFile && MemoryOutput != nullptr) {
     std::memcpy(MemoryOutput, buffer, count);
     MemoryOutput += count;
-  } else if (!WriteFileAll(handle, buffer, count)) {
+  } else if (!(handle == OutputHandle ? WriteOutputFile(handle, buffer, count)
+                                       : WriteFileAll(handle, buffer, count))) {
     FatalError(MsgCannotWrite, name);
   }
   UncompressedLeft -= count;

@@ -55,7 +55,7 @@ std::vector<std::uint8_t> ReadStringBlock() {
     return block;
   }
   std::optional<std::vector<std::uint8_t>> block = ReadCompressedStrings(storedSize);
-  if (!block) FatalError(MsgArchiveCorrupted);
+  if (!block) FatalArchiveCorrupted();
   SeekArchive(SeekFrom::Begin, static_cast<std::int64_t>(ArchiveStart) + Header.HeaderSize);
   return std::move(*block);
 }
@@ -86,7 +86,7 @@ void ReadHeader() {
   SeekArchive(SeekFrom::Begin, ArchiveStart);
   ReadArchiveExact(&Header, sizeof Header);
   if (Header.Signature != SfxSignature || Header.HeaderSize < sizeof Header)
-    FatalError(MsgArchiveCorrupted);
+    FatalArchiveCorrupted();
 
   {
     std::vector<std::uint8_t> bytes = ReadStringBlock();

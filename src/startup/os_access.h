@@ -30,7 +30,8 @@ bool CloseFileHandle(FileHandle handle);
 FileHandle OpenReadOnlyFile(const std::string& path);
 
 // Creates the file anew for writing, with the given attribute bits (FILE_ATTRIBUTE_*), replacing
-// one that exists; InvalidFile on failure.
+// one that exists; InvalidFile on failure. On Windows an existing file is replaced only after the
+// outcomes of the files before it are applied (file_worker_win.cpp).
 FileHandle CreateOutputFile(const std::string& path, std::uint32_t attributes);
 
 // Opens the file for writing at its end, creating it when it is missing (others may read it);
@@ -58,6 +59,16 @@ bool VolumeLabelIs(const std::string& root, const std::string& label);
 void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t accessed,
                   std::uint64_t modified);
 void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime);
+
+// The most that one write of an output file hands over: a half of the decoder's window, a read
+// of a stored entry.
+constexpr std::uint32_t OutputPieceSize = 32768;
+
+// Writes count bytes (at most OutputPieceSize) of an output file, as WriteFileAll does. The host writes them at once and
+// returns the write's outcome. Windows hands a copy to its file-system worker, which writes them
+// in order before it closes the file, and returns true; a failed write is reported when the
+// file's outcome is applied (message 11, which ends the program).
+bool WriteOutputFile(FileHandle handle, const void* buffer, std::uint32_t count);
 
 // Closes a fully written output file, after its times (SetFileTimes, SetDosFileTime); name is
 // the file's path for messages, and written tells whether its entry's data came out whole and

@@ -51,11 +51,6 @@ FileHandle OpenReadOnlyFile(const std::string& path) {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-FileHandle CreateOutputFile(const std::string& path, std::uint32_t attributes) {
-  return FromHandle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                                CREATE_ALWAYS, attributes, nullptr));
-}
-
 FileHandle OpenAppendFile(const std::string& path) {
   return FromHandle(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));

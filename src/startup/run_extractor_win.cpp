@@ -51,7 +51,7 @@ void OpenOwnExecutable() {
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   ExePath.assign(path, length);
   ArchiveHandle = OpenReadOnlyFile(ExePath);
-  if (ArchiveHandle == InvalidFile) FatalError(MsgErrorReadingArchive, ExePath.c_str());
+  if (ArchiveHandle == InvalidFile) FatalReadingArchive();
 }
 }  // namespace
 

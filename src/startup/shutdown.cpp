@@ -10,8 +10,9 @@
 #include "strings/text_blocks.h"
 
 void ReleaseAll() {
-  // The files handed over to the file-system worker are closed, and a failure shown, first.
-  ApplyFinishedFiles();
+  // The files handed over to the file-system worker are closed, and a failure shown, first: also
+  // when the program ends from within an outcome being applied (a failed write).
+  ApplyFinishedFiles(-1);
   ReleaseEntryList();
   // While an entry of a spanned set is extracted, the archive is its temporary copy: one handle.
   if (SpanCopyHandle == ArchiveHandle) SpanCopyHandle = InvalidFile;

@@ -74,6 +74,12 @@ extern std::uint32_t AnsweredDiskPrompt;
 [[noreturn]] void FatalError(unsigned id, const char* argument = nullptr);
 // Shows the text when it is not empty and ends the program with exit code 1.
 [[noreturn]] void FatalText(const std::string& text);
+// The end when memory runs out: FatalText with "no memory".
+[[noreturn]] void FatalNoMemory();
+// The end for an archive the program cannot read: message 5 with its own path (ExePath).
+[[noreturn]] void FatalReadingArchive();
+// The end for an archive whose data are damaged: message 9.
+[[noreturn]] void FatalArchiveCorrupted();
 
 // The common end path: the shutdown, then the process exits with the code.
 [[noreturn]] void EndProgram(int exitCode);

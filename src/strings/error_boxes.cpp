@@ -63,3 +63,9 @@ void FatalError(unsigned id, const char* argument) {
 }
 
 void FatalText(const std::string& text) { EndAfterError(text, 0); }
+
+void FatalNoMemory() { FatalText("no memory"); }
+
+void FatalReadingArchive() { FatalError(MsgErrorReadingArchive, ExePath.c_str()); }
+
+void FatalArchiveCorrupted() { FatalError(MsgArchiveCorrupted); }

@@ -171,3 +171,14 @@ def package_root(tmp_path_factory):
     assert made.returncode == 0, made.stderr
     subprocess.run(["dpkg", "-x", made.stdout.split()[-1], folder / "root"], check=True)
     return folder / "root"
+
+
+@pytest.fixture
+def small_disk(tmp_path):
+    """A folder on a file system of 256 KB (a tmpfs), for writes that run out of space."""
+    mount = tmp_path / "small"
+    mount.mkdir()
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", mount], capture_output=True).returncode:
+        pytest.skip("cannot mount a small tmpfs here (needs root and a kernel that allows it)")
+    yield mount
+    subprocess.run(["umount", mount])

@@ -359,16 +359,6 @@ def test_unreadable_file_is_named(tmp_path, sfxpack_exe):
     assert run.returncode == 1 and "secret.txt" in run.stderr and not (tmp_path / "out.exe").exists()
 
 
-@pytest.fixture
-def small_disk(tmp_path):
-    mount = tmp_path / "small"
-    mount.mkdir()
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", mount], capture_output=True).returncode:
-        pytest.skip("cannot mount a small tmpfs here (needs root and a kernel that allows it)")
-    yield mount
-    subprocess.run(["umount", mount])
-
-
 def test_full_disk_leaves_nothing_behind(tmp_path, sfxpack_exe, small_disk):
     source = tmp_path / "src"
     source.mkdir()

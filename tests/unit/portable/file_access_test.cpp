@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "extract/extract_entry.h"
 #include "support/core_test.h"
 #include "support/test_files.h"
 
@@ -32,12 +33,18 @@ TEST_F(FileAccessTest, WriteOutputToAFileWritesEverything) {
   std::uint8_t unused = 0;
   MemoryOutput = &unused;  // a valid handle wins over the memory target
   UncompressedLeft = 100000;
-  const Bytes data(70000, 0x3C);
-  WriteOutput(OutputHandle, data.data(), 40000, path.c_str());
-  WriteOutput(OutputHandle, data.data() + 40000, 30000, path.c_str());
+  Bytes data(70000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + (i >> 9));
+  // Pieces as the writers make them (at most OutputPieceSize), finished as an entry's file is.
+  WriteOutput(OutputHandle, data.data(), OutputPieceSize, path.c_str());
+  WriteOutput(OutputHandle, data.data() + OutputPieceSize, 30000, path.c_str());
+  WriteOutput(OutputHandle, data.data() + OutputPieceSize + 30000, 70000 - OutputPieceSize - 30000,
+              path.c_str());
   EXPECT_EQ(UncompressedLeft, 30000u);
   EXPECT_EQ(MemoryOutput, &unused);
-  ASSERT_TRUE(CloseHandleChecked(OutputHandle));
+  ASSERT_TRUE(FinishOutputFile(OutputHandle, path, true));
+  OutputHandle = InvalidFile;
+  ApplyFinishedFiles();
   EXPECT_EQ(ReadWholeFile(path), data);
 }
 
