@@ -124,9 +124,11 @@ target_link_options(fwsfx_core_stub INTERFACE -flto=auto ${FWSFX_STUB_FRAME_OPTI
 set_target_properties(fwsfx_core_stub PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
 # The decoder's fast loop is compiled for speed: it is where the stub spends its time on
-# compressed entries, and -O2 makes it about 1.5 times as fast there for about 500 bytes.
+# compressed entries, and -O2 makes it about 1.5 times as fast there for about 500 bytes. Without
+# the padding that -O2 puts before jump targets and loops: it costs about 60 bytes there and
+# gains no speed under Wine.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/inflate/inflate_fast.cpp PROPERTIES
-  COMPILE_OPTIONS "-O2")
+  COMPILE_OPTIONS "-O2;-fno-align-jumps;-fno-align-labels;-fno-align-loops")
 
 # The memory routines must not be turned back into calls of themselves, and stay ordinary code:
 # calls of memcpy and memset that the compiler makes up late in link-time optimisation must find

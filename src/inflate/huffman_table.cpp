@@ -5,6 +5,7 @@
 // bits decoded before the current table. A sub-table is made only as wide as the codes below it
 // need, and never so that the end-of-block code would run past its end.
 
+#include <cstddef>
 #include <cstring>
 
 #include "inflate/FWSFXInflate19.h"
@@ -13,6 +14,8 @@
 namespace {
 constexpr int MaxCodeBits = 16;  // lengths 0..15, with room for the end-of-block default
 constexpr unsigned MaxSymbols = 288;
+// An entry's Extra, Bits and Value are its first four bytes.
+static_assert(offsetof(HuffEntry, Value) + sizeof(std::uint16_t) == sizeof(std::uint32_t));
 }  // namespace
 
 void FreeHuffmanTable(HuffEntry* chain) {
@@ -123,7 +126,6 @@ int BuildHuffmanTable(const std::uint8_t* b, unsigned n, unsigned s, const std::
 
       HuffEntry r;
       r.Bits = static_cast<std::uint8_t>(k - w);
-      r.Next = nullptr;
       if (p >= values + valueCount) {
         r.Extra = HuffInvalid;
         r.Value = 0;
@@ -136,8 +138,14 @@ int BuildHuffmanTable(const std::uint8_t* b, unsigned n, unsigned s, const std::
         ++p;
       }
 
+      // Extra, Bits and Value as one word, so that each copy takes two stores.
+      std::uint32_t head;
+      std::memcpy(&head, &r, sizeof head);
       const unsigned step = 1u << (k - w);
-      for (unsigned j = i >> w; j < z; j += step) q[j] = r;
+      for (unsigned j = i >> w; j < z; j += step) {
+        std::memcpy(&q[j], &head, sizeof head);
+        q[j].Next = nullptr;
+      }
 
       // Next code: a bit-reversed increment of the k-bit counter.
       unsigned bit = 1u << (k - 1);
