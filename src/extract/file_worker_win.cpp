@@ -76,8 +76,15 @@ Shared& Reach() {
   return *state;
 }
 
-// Returns once the side's count is no longer seen.
+// Returns once the side's count is no longer seen: after spinning for a while first, since a side
+// that sleeps costs the other a SetEvent and itself a wait, round trips to the server under Wine,
+// and the GUI thread hands something over every few hundred microseconds while it extracts.
+// SpinsBeforeSleep pause instructions take some 0.2 to 0.8 ms, by processor.
+constexpr unsigned SpinsBeforeSleep = 20000;
+
 void WaitWhile(Shared& state, Side side, unsigned seen) {
+  for (unsigned spin = 0; spin < SpinsBeforeSleep && state.Counts[side].load() == seen; ++spin)
+    YieldProcessor();
   while (state.Counts[side].load() == seen) {
     state.Sleeps[side].store(true);
     if (state.Counts[side].load() == seen) WaitForSingleObject(state.Events[side], INFINITE);
