@@ -112,10 +112,12 @@ void ApplyFinishedFiles(int leave) {
   // With nothing left in flight, no write goes on either: the caller may close or show anything.
   if (leave <= 0) WaitForOutputPieces();
   while (const FinishedFile* file = TakeFinishedFile(static_cast<int>(FilesInFlight()) > leave)) {
-    // Applying stays set: this box comes before the outcomes of later files, which the end of
-    // the program applies (with a leave below 0).
-    if (file->WriteFailed) FatalError(MsgCannotWrite, file->Name.c_str());
-    if (!file->Closed)
+    if (file->WriteFailed) {
+      // The first such file ends the program. Applying stays set: this box comes before the
+      // outcomes of later files, which the end of the program applies (with a leave below 0);
+      // those count as not written either.
+      if (leave >= 0) FatalError(MsgCannotWrite, file->Name.c_str());
+    } else if (!file->Closed)
       ReportError(RunDialog, MsgCannotClose, file->Name);
     else if (file->Item >= 0)
       MarkExtracted(file->Item, file->Name);

@@ -105,13 +105,15 @@ DWORD WINAPI WorkerMain(void* parameter) {
     WaitWhile(state, Worker, done);
     if (state.Counts[PiecesHanded].load() != pieces) {
       const Piece& piece = state.Pieces[pieces % PiecesInFlightLimit];
-      if (!WriteFileAll(piece.Handle, piece.Bytes, piece.Count) && state.FailedFile == 0) state.FailedFile = piece.File + 1;
+      if (!WriteFileAll(piece.Handle, piece.Bytes, piece.Count) && state.FailedFile == 0)
+        state.FailedFile = piece.File + 1;
       state.Counts[PiecesDone].store(++pieces);
     } else {
       Slot& slot = state.Slots[files % FilesInFlightLimit];
       SetFileTime(reinterpret_cast<HANDLE>(slot.Handle), &slot.Times[0], &slot.Times[1],
                   &slot.Times[2]);
-      slot.File.WriteFailed = state.FailedFile == files + 1;
+      // From the first file a write failed for on, every file counts as not written.
+      slot.File.WriteFailed = state.FailedFile != 0 && state.FailedFile <= files + 1;
 #ifdef FWSFX_WORKER_SEAM
       if (CloseSeam != nullptr)
         slot.File.Closed = CloseSeam(slot.Handle, slot.File.Name);

@@ -27,8 +27,8 @@ constexpr unsigned PiecesInFlightLimit = 8;
 // over carries it back when its entry was written whole and right (-1 otherwise).
 extern int ExtractingItem;
 
-// A file taken back: its path, the item of its written entry (-1: none), whether a write of it
-// failed, and whether it closed.
+// A file taken back: its path, the item of its written entry (-1: none), whether a write of it or
+// of a file before it failed, and whether it closed.
 struct FinishedFile {
   std::string Name;
   int Item;

@@ -81,14 +81,16 @@ def test_password_prompt_comes_when_every_earlier_file_has_its_time(tmp_path, sf
     assert complete(out, secret) == as_written(secret)
 
 
-def test_full_disk_ends_with_the_failed_file_and_leaves_a_later_existing_file_whole(tmp_path, sfx_of, launch,
-                                                                                   small_disk):
+def test_full_disk_ends_with_the_failed_file_and_leaves_later_files_unwritten(tmp_path, sfx_of, launch,
+                                                                            small_disk):
     # Files are written in the background: the write that runs out of space is reported for its own
-    # file, and the later file, which exists, is not replaced (overwritten without asking) before.
+    # file; new.txt, made meanwhile, counts as not written; later.txt, which exists, is not replaced
+    # (overwritten without asking) before.
     out = small_disk / "out"
     out.mkdir()
     (out / "later.txt").write_bytes(b"old")
-    files = {"first.bin": os.urandom(60_000), "large.bin": os.urandom(400_000), "later.txt": b"new"}
+    files = {"first.bin": os.urandom(60_000), "large.bin": os.urandom(400_000), "new.txt": b"new",
+             "later.txt": b"new"}
     log = tmp_path / "run.log"
     run = launch(sfx_of(sample_zip(files), destination=windows_path(out), overwrite="overwrite"),
                  "/S", "/LOG=" + windows_path(log))
