@@ -50,7 +50,7 @@ void SignalWrongPassword();
 // shown (every box, the prompts, the log's lines), at the end of a run and at the end of the
 // process. Inside an outcome it is applying (its box) it does nothing: the later ones follow
 // that box; except with a leave below 0, at the end of the process, which applies every file
-// left. A file whose write failed ends the program with message 11 and its name. With a leave of
-// 0 or below it first waits until every piece of output handed over is written. The host
-// finishes each file at once and has nothing to apply.
+// left. A file whose write failed ends the program with message 11 and its name. With a leave
+// below 0 it first waits until every piece of output handed over is written. The host finishes
+// each file at once and has nothing to apply.
 void ApplyFinishedFiles(int leave = 0);

@@ -109,8 +109,9 @@ Outcome ExtractItem(HWND dialog, int item, const ArchiveEntry& entry) {
 void ApplyFinishedFiles(int leave) {
   if (Applying && leave >= 0) return;
   Applying = true;
-  // With nothing left in flight, no write goes on either: the caller may close or show anything.
-  if (leave <= 0) WaitForOutputPieces();
+  // At the end of the program no write may go on behind it: it closes OutputHandle next. (The
+  // pieces of a file handed over are written before the file is finished anyway.)
+  if (leave < 0) WaitForOutputPieces();
   while (const FinishedFile* file = TakeFinishedFile(static_cast<int>(FilesInFlight()) > leave)) {
     if (file->WriteFailed) {
       // The first such file ends the program. Applying stays set: this box comes before the
