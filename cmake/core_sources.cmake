@@ -9,6 +9,7 @@ set(FWSFX_CORE_SOURCES
   src/archive/zip_signatures.cpp
   src/extract/crc32.cpp
   src/extract/crypt.cpp
+  src/extract/entry_input.cpp
   src/extract/extract_entry.cpp
   src/extract/spanned_volumes.cpp
   src/extract/target_path.cpp

@@ -5,6 +5,7 @@
 #include "archive/zip_signatures.h"
 #include "extract/crc32.h"
 #include "extract/crypt.h"
+#include "extract/entry_input.h"
 #include "extract/spanned_volumes.h"
 #include "inflate/FWSFXInflate19.h"
 #include "startup/file_access.h"
@@ -155,9 +156,9 @@ void CopyStored() {
     const std::uint32_t n = CompressedLeft < static_cast<std::int64_t>(size)
                                 ? static_cast<std::uint32_t>(CompressedLeft)
                                 : size;
-    ReadArchiveExact(buffer, static_cast<std::int32_t>(n));
+    if (ReadEntryInput(buffer, static_cast<std::int32_t>(n)) != static_cast<std::int32_t>(n))
+      FatalArchiveCorrupted();
     CompressedLeft -= n;
-    if (CurrentEntry.Flags & EntryEncrypted) DecryptBuffer(buffer, n);
     WriteOutput(OutputHandle, buffer, n, OutputName.c_str());
     UpdateCrc(buffer, static_cast<std::int32_t>(n), RunningCrc);
   }

@@ -25,7 +25,7 @@
 
 #include "inflate/block_state.h"
 #include "extract/crc32.h"
-#include "extract/crypt.h"
+#include "extract/entry_input.h"
 #include "startup/file_access.h"
 
 std::uint32_t BitBuffer;
@@ -97,19 +97,14 @@ void StoreState(BlockState& s) {
   WindowPos = static_cast<std::uint16_t>(s.Pos);
 }
 
-// The byte reader when InBuffer is used up: refills it from the archive (decrypting the piece
-// when the entry is encrypted) and returns the next byte, or -1 at the end of the input.
+// The byte reader when InBuffer is used up: refills it from the entry's input and returns the
+// next byte, or -1 at the end of the input.
 [[gnu::noinline]] int NextByteRefill(BlockState& s) {
   SyncInput(s);
   if (CompressedLeft <= 0) return -1;
   if (!SourceIsMemory) {
-    const std::int32_t want = CompressedLeft < static_cast<std::int64_t>(InBufferSize)
-                                  ? static_cast<std::int32_t>(CompressedLeft)
-                                  : static_cast<std::int32_t>(InBufferSize);
-    const std::int32_t got = ReadArchive(InBuffer, want);
-    InSize = got > 0 ? static_cast<std::uint32_t>(got) : 0;
+    InSize = static_cast<std::uint32_t>(ReadEntryInput(InBuffer, static_cast<std::int32_t>(InBufferSize)));
     InPos = 0;
-    if (got > 0 && (CurrentEntry.Flags & EntryEncrypted)) DecryptBuffer(InBuffer, InSize);
     s.In = InBuffer;
     SetInputEnd(s);
   }
