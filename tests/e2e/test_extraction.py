@@ -115,7 +115,7 @@ def test_dont_ask_again_becomes_the_policy(tmp_path, sfx_of, launch, how, mode):
     run.wait_window("--caption", "Finished." if mode == "overwrite" else "Error...")
     shown = run.wait_window("--hwnd", dialog["hwnd"])
     assert [i for i in (701, 702, 703) if control(shown, i)["checked"]] == [RADIO_OF_MODE[mode]]
-    report = run.answer_box("ok")
+    report = run.answer_box_and_wait("ok")
     if mode == "overwrite":
         assert box_text(report) == ALL_EXTRACTED
         assert run.wait_exit() == 0
