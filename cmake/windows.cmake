@@ -82,7 +82,7 @@ set(FWSFX_RC_INCLUDES ${CMAKE_BINARY_DIR}/resources ${CMAKE_SOURCE_DIR}/src/reso
 target_sources(unit_tests PRIVATE ${FWSFX_RC})
 target_compile_definitions(unit_tests PRIVATE FWSFX_LANGUAGES)
 target_include_directories(unit_tests PRIVATE ${FWSFX_RC_INCLUDES})
-target_link_libraries(unit_tests PRIVATE comctl32)
+target_link_libraries(unit_tests PRIVATE comctl32 ole32)
 
 # The stub FWSFX19.exe: small and self-contained. No exceptions, RTTI or unwind tables; no C
 # run-time (its own entry point and the few routines of src/program/stub_runtime.cpp and
@@ -162,7 +162,7 @@ function(add_stub name)
   add_executable(${name} WIN32 ${FWSFX_RC})
   target_compile_definitions(${name} PRIVATE ${ARGN})
   target_include_directories(${name} PRIVATE ${FWSFX_RC_INCLUDES})
-  target_link_libraries(${name} PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32 gcc)
+  target_link_libraries(${name} PRIVATE fwsfx_stub_program fwsfx_core_stub comctl32 shell32 ole32 gcc)
   target_link_options(${name} PRIVATE ${FWSFX_STUB_LINK})
   set_target_properties(${name} PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
   # The linker's DOS program pushes the headers past 512 bytes: without it they take 512 fewer.
@@ -188,7 +188,7 @@ add_executable(FWSFX19_heapcount WIN32 ${FWSFX_RC} src/program/FWSFX19.cpp src/p
                src/program/stub_runtime.cpp src/startup/os_access_win.cpp bench/heap_count/heap_count_win.cpp)
 target_compile_definitions(FWSFX19_heapcount PRIVATE FWSFX_COUNT_HEAP)
 target_include_directories(FWSFX19_heapcount PRIVATE ${FWSFX_RC_INCLUDES} ${CMAKE_SOURCE_DIR}/bench/heap_count)
-target_link_libraries(FWSFX19_heapcount PRIVATE fwsfx_core_stub comctl32 shell32 gcc)
+target_link_libraries(FWSFX19_heapcount PRIVATE fwsfx_core_stub comctl32 shell32 ole32 gcc)
 # Its report divides 64-bit numbers: libgcc's routines for that are named, see FWSFX_STUB_LINK.
 target_link_options(FWSFX19_heapcount PRIVATE ${FWSFX_STUB_LINK} -Wl,-u,___udivdi3 -Wl,-u,___umoddi3)
 set_target_properties(FWSFX19_heapcount PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
@@ -200,3 +200,15 @@ add_subdirectory(tests/e2e/driver)
 add_subdirectory(bench/wine_floor)
 # The decoder and the CRC-32 as the stub compiles them, timed under Wine (scripts/bench).
 add_subdirectory(bench)
+
+# What the stubs import and take at run time against docs/windows.md, and the check itself on
+# fixtures: it must name an import without a row, a missing lookup table and an unlisted
+# GetProcAddress.
+add_test(NAME stub_imports
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/image/stub_imports.py
+          ${CMAKE_SOURCE_DIR}/docs/windows.md ${CMAKE_SOURCE_DIR}/src/program/run_time_functions.txt
+          ${CMAKE_SOURCE_DIR}/src $<TARGET_FILE:FWSFX19> $<TARGET_FILE:FWSFX19_intl>
+          $<TARGET_FILE:FWSFX19_nocatalogue>)
+add_test(NAME stub_imports_faults
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/image/stub_imports_test.py
+          $<TARGET_FILE:FWSFX19>)

@@ -38,4 +38,5 @@ bool AskPassword(WindowHandle owner) {
                          static_cast<HWND>(owner), PasswordDialogProc, 0) == IDOK;
 }
 
-void SignalWrongPassword() { Beep(0, 0); }
+// The user's sound for errors, played without waiting for it.
+void SignalWrongPassword() { MessageBeep(MB_ICONHAND); }

@@ -35,18 +35,18 @@ SECTIONS
   {
     *(.data)
     *(SORT(.data$*))
-    /* The import directory, closed by an empty entry, the name tables and the address table
-       the loader fills in. The linker takes the image's import directory from the symbols
+    /* The import directory, closed by an empty entry, then for each DLL its lookup table (the
+       names of its imports, which the directory entry's OriginalFirstThunk points to), the
+       address table the loader fills in (a copy of the lookup table in the file), the hints and
+       names, and the DLL names. The linker takes the image's import directory from the symbols
        ".idata$2" (its start) and ".idata$4" (its end), the address table's from ".idata$5" and
-       ".idata$6"; without them it would look for a section named .idata. The lookup tables
-       (.idata$4), a copy of the address table as it is in the file, are left out: each
-       directory entry's OriginalFirstThunk is then 0, and the loader reads the names from the
-       address table itself (4 bytes less per import). */
+       ".idata$6"; without them it would look for a section named .idata. */
     ".idata$2" = ABSOLUTE(.) - __image_base__;
     KEEP (SORT(*)(.idata$2))
     KEEP (SORT(*)(.idata$3))
     LONG (0); LONG (0); LONG (0); LONG (0); LONG (0);
     ".idata$4" = ABSOLUTE(.) - __image_base__;
+    KEEP (SORT(*)(.idata$4))
     ".idata$5" = ABSOLUTE(.) - __image_base__;
     KEEP (SORT(*)(.idata$5))
     ".idata$6" = ABSOLUTE(.) - __image_base__;
@@ -72,6 +72,5 @@ SECTIONS
     *(.drectve)
     *(.note.GNU-stack)
     *(.gnu.lto_*)
-    *(.idata$4)
   }
 }

@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "dialogs/FWSFXDialogs19.h"
@@ -55,8 +56,12 @@ void OpenOwnExecutable() {
 }
 }  // namespace
 
+// Never undone: the program ends with its thread.
+void StartCom() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE); }
+
 int RunExtractor() {
   RestrictDllSearch();
+  StartCom();
   ParseCommandLine(GetCommandLineA());
   if (!Switches.LogPath.empty()) OpenRunLog(Switches.LogPath);
   SetTicksVariable();

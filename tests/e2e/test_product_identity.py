@@ -145,7 +145,7 @@ def test_same_settings_give_the_same_bytes_and_the_image_its_checksum(tmp_path, 
     assert len(image) % 512 == 0
 
 
-def test_icon_without_small_bitmaps_is_taken_with_a_warning(tmp_path, stub_exe, sfxpack_exe):
+def test_icon_without_small_images_is_taken_with_a_warning(tmp_path, stub_exe, sfxpack_exe):
     (tmp_path / "large.ico").write_bytes(icon_file([(256, png_image(256)), (48, bitmap_image(48, (1, 2, 3)))]))
     warnings = create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "large.ico").splitlines()
     assert [w.split(": icon has no ")[1][:5] for w in warnings] == ["16x16", "32x32"]
@@ -154,6 +154,9 @@ def test_icon_without_small_bitmaps_is_taken_with_a_warning(tmp_path, stub_exe, 
     assert facts["icon"] == "256x256 32-bit PNG, 48x48 32-bit"
     (tmp_path / "small.ico").write_bytes(one_colour_icon((1, 2, 3), sizes=(16, 32)))
     assert create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "small.ico") == ""
+    # Small PNG images count too: Windows 7 and later draw them.
+    (tmp_path / "small_png.ico").write_bytes(icon_file([(16, png_image(16)), (32, png_image(32))]))
+    assert create(sfxpack_exe, stub_exe, tmp_path, "--icon", tmp_path / "small_png.ico") == ""
 
 
 def test_signed_in_create_keeps_its_identity(tmp_path, stub_exe, sfxpack_exe, material):

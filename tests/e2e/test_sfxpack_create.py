@@ -259,7 +259,9 @@ def test_test_finds_every_damaged_entry(tmp_path, sfxpack_exe):
     run = subprocess.run([sfxpack_exe, "test", out, "--jobs", "3"], capture_output=True, text=True)
     assert run.returncode == 1
     bad = [line for line in run.stdout.splitlines() if line.startswith("bad: ")]
-    assert sorted(line.split(": ")[1] for line in bad) == sorted(i.filename.replace("/", "\\\\") for i in damaged)
+    # Names as info shows them: one backslash between folders.
+    assert sorted(line.split(": ")[1] for line in bad) == sorted(i.filename.replace("/", "\\") for i in damaged)
+    assert any("\\" in line for line in bad)
     assert run.stdout.splitlines()[-1] == f"failed: {entries} entries, {len(damaged)} bad"
 
 

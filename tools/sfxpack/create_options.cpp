@@ -151,8 +151,8 @@ constexpr CreateOption Table[] = {
      }},
     {"icon", nullptr, "FILE.ico", false, Identity,
      "the combined file's icon, also shown by its dialogs: the images of FILE.ico (any sizes and "
-     "depths, PNG images too) replace the stub's; warns without a 16- and a 32-pixel bitmap image "
-     "(the sizes the dialogs draw; Windows XP draws no PNG images)",
+     "depths, PNG images too) replace the stub's; warns without a 16- and a 32-pixel image (the "
+     "sizes the dialogs draw)",
      [](CreateSettings& s, const std::string& v) { s.IconPath = v; }},
     {"company", nullptr, "T", false, Identity,
      "the company in the version information (CompanyName) that Explorer's properties and "

@@ -231,9 +231,9 @@ int RunTest(const Arguments& args, std::ostream& out) {
   ReleaseAll();
 
   const std::map<std::size_t, std::string> problems = CheckInParallel(items, state, jobs);
-  for (const std::string& text : refused) out << "bad: refused by the extractor: " << EscapeText(text) << "\n";
+  for (const std::string& text : refused) out << "bad: refused by the extractor: " << LineText(text) << "\n";
   for (const auto& [index, problem] : problems) {
-    out << "bad: " << EscapeText(items[index].Name) << ": " << EscapeText(problem) << "\n";
+    out << "bad: " << LineText(items[index].Name) << ": " << LineText(problem) << "\n";
   }
   const std::size_t bad = problems.size() + refused.size();
   out << (bad == 0 ? "ok: " : "failed: ") << CountText(items.size() + refused.size(), "entry", "entries") << ", " << bad << " bad\n";

@@ -94,13 +94,13 @@ std::vector<std::string> IconConcerns(const std::vector<IconImage>& images) {
   std::vector<std::string> concerns;
   for (const unsigned size : {16u, 32u}) {
     const bool found = std::any_of(images.begin(), images.end(), [size](const IconImage& image) {
-      return !image.Png && image.Width == size && image.Height == size;
+      return image.Width == size && image.Height == size;
     });
     if (!found) {
       const std::string pixels = std::to_string(size) + "x" + std::to_string(size);
-      concerns.push_back("icon has no " + pixels + " bitmap image: the extractor's " +
+      concerns.push_back("icon has no " + pixels + " image: the extractor's " +
                          (size == 16 ? "file list" : "dialogs") + " draw " + pixels +
-                         " and Windows XP draws no PNG images, so Windows scales another image");
+                         ", so Windows scales another image");
     }
   }
   return concerns;

@@ -29,8 +29,9 @@ constexpr std::size_t LargestIconFile = 16 << 20;
 // its end or neither PNG nor bitmap, no images, or more than LargestIconFile bytes.
 std::vector<IconImage> ReadIconFile(const Bytes& file);
 
-// What the extractor's windows miss in these images: a 16- and a 32-pixel bitmap (the list and
-// the dialogs draw those sizes, and Windows XP draws no PNG images). One text for each.
+// What the extractor's windows miss in these images: a 16- and a 32-pixel image, bitmap or PNG
+// (the list and the dialogs draw those sizes; every Windows the extractor supports draws PNG
+// images). One text for each.
 std::vector<std::string> IconConcerns(const std::vector<IconImage>& images);
 
 // Makes the group of that name list the images instead of its own: its RT_ICON resources are

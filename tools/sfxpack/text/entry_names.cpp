@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "extract/target_path.h"
+#include "strings/code_pages.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -47,11 +48,17 @@ std::string NameProblem(const std::string& name) {
 bool FitsWesternCodePage(const std::string& name) {
   std::vector<char32_t> points;
   if (!DecodeUtf8(name, points)) return false;
-  // The characters that code page 1252 puts at 0x80..0x9F.
-  static const std::u32string Extra = U"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
-  return std::all_of(points.begin(), points.end(), [](char32_t c) {
-    return c < 0x80 || (c >= 0xA0 && c <= 0xFF) || Extra.find(c) != std::u32string::npos;
-  });
+  // Each character as the stub's host model converts it into the code page, which gives "?"
+  // for a character the code page lacks. Windows' own table for 1252 maps the five bytes the
+  // code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) to the C1 characters of the same
+  // number and back, and so does the model: those fit.
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t size = Utf8PrefixSize(name.substr(at), 1);
+    const std::string character = name.substr(at, size);
+    if (size > 1 && LegacyText(LegacyAnsiCodePage(), character) == "?") return false;
+    at += size;
+  }
+  return true;
 }
 
 bool IsNonAscii(const std::string& name) {

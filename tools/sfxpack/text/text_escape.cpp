@@ -11,14 +11,13 @@ int HexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+}  // namespace
 
-// The text with control characters escaped, and backslashes too when asked.
-std::string Escaped(const std::string& text, bool backslashes) {
+std::string LineText(const std::string& text) {
   std::string escaped;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '\\': escaped += backslashes ? "\\\\" : "\\"; break;
       case '\r': escaped += "\\r"; break;
       case '\n': escaped += "\\n"; break;
       case '\t': escaped += "\\t"; break;
@@ -34,11 +33,6 @@ std::string Escaped(const std::string& text, bool backslashes) {
   }
   return escaped;
 }
-}  // namespace
-
-std::string EscapeText(const std::string& text) { return Escaped(text, true); }
-
-std::string LineText(const std::string& text) { return Escaped(text, false); }
 
 std::string UnescapeText(const std::string& text) {
   std::string plain;

@@ -1,13 +1,9 @@
-// The escapes of catalogue files and of printed strings: \r, \n, \t, \\ and \xNN (two hex
-// digits, not 00), so that every stored text fits on one line; and texts shown to be read, with
-// only what would break their line escaped.
+// The escapes of catalogue files: \r, \n, \t, \\ and \xNN (two hex digits, not 00), so that
+// every stored text fits on one line; and texts shown to be read, with only what would break
+// their line escaped.
 #pragma once
 
 #include <string>
-
-// The text with backslashes and control characters (below 0x20, and 0x7F) escaped. UTF-8
-// sequences pass unchanged.
-std::string EscapeText(const std::string& text);
 
 // The text as it is, but for control characters (below 0x20, and 0x7F), which get the escapes
 // above; backslashes stay single, so "C:\Program Files" shows as itself.

@@ -48,10 +48,13 @@ TEST(EntryNames, ProblemsOfStoredNames) {
 }
 
 TEST(EntryNames, WesternCodePage) {
-  for (const char* name : {"plain.txt", "Grüße €.txt", "Œuvre – “quoted” ™.txt", "ÿ"}) {
+  // Windows converts the five bytes 1252 leaves undefined to U+0081, U+008D, U+008F, U+0090 and
+  // U+009D and back: names with them fit. U+0080 does not (0x80 is the euro sign).
+  for (const char* name : {"plain.txt", "Grüße €.txt", "Œuvre – “quoted” ™.txt", "ÿ", "a?b",
+                           "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D.txt"}) {
     EXPECT_TRUE(FitsWesternCodePage(name)) << name;
   }
-  for (const char* name : {"ΩΨ.txt", "日本", "Ł", "\xC2\x81"}) {  // U+0081 is unassigned in 1252
+  for (const char* name : {"ΩΨ.txt", "日本", "Ł", "\xC2\x80", "x\xF0\x9F\x98\x80", "\xC3"}) {
     EXPECT_FALSE(FitsWesternCodePage(name)) << name;
   }
 }
