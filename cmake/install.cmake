@@ -3,7 +3,6 @@
 # share/man/man1/, and the CMake package (find_package(FWSFX CONFIG)) in share/cmake/FWSFX/.
 # FWSFX_STUB_FOLDER is the Windows build folder that holds the stubs.
 set(FWSFX_STUB_FOLDER ${CMAKE_SOURCE_DIR}/build/windows CACHE PATH "Folder of the built stubs")
-set(FWSFX_VERSION 1.9.0)
 set(FWSFX_BIN_DIR bin)
 set(FWSFX_DATA_DIR share/fwsfx)
 set(FWSFX_PACKAGE_DIR share/cmake/FWSFX)
@@ -13,6 +12,7 @@ install(FILES ${FWSFX_STUB_FOLDER}/FWSFX19.exe DESTINATION ${FWSFX_DATA_DIR})
 install(FILES ${FWSFX_STUB_FOLDER}/FWSFX19_intl.exe DESTINATION ${FWSFX_DATA_DIR} OPTIONAL)
 install(FILES docs/licence-note.txt DESTINATION ${FWSFX_DATA_DIR})
 install(FILES ${SFXPACK_MAN_PAGE} DESTINATION share/man/man1)
+install(FILES ${SFXPACK_COMPLETION} DESTINATION share/bash-completion/completions RENAME sfxpack)
 
 # The package's paths are relative to where it is installed, so that the installed tree can be
 # moved (or unpacked into another root) as a whole.

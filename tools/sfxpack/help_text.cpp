@@ -12,12 +12,14 @@ const char* const Overview = R"(usage:
   sfxpack test FILE.exe [--password-file F] [--jobs N]
   sfxpack sign IN.exe (-o OUT.exe | --in-place) (--cert C --key K | --pkcs12 P | --signer 'CMD')
   sfxpack textblock [--language 0xNNNN] CATALOGUE.txt -o BLOCK.bin
+  sfxpack version             (or --version)
   sfxpack help [COMMAND]      (or COMMAND --help)
 
 create builds a self-extracting file: the stub, the header block and a zip.
 info prints what a combined file holds; test checks every entry of one as the
 extractor would; sign signs one with Authenticode so that it still extracts;
-textblock makes a compressed text block of a catalogue.
+textblock makes a compressed text block of a catalogue. version prints sfxpack's
+version, the default stub's and those of the libraries sfxpack is built with.
 
 Exit codes: 0 done, 1 bad input (test: any bad entry), 2 bad command line.
 )";
