@@ -30,6 +30,7 @@ int RunSfxpack(const std::vector<std::string>& args, std::ostream& out, std::ost
     else if (command == "textblock") RunTextblock(rest);
     else if (command == "test") return RunTest(rest, out);
     else if (command == "version") RunVersion(rest, out);
+    else if (command == "winget") RunWinget(rest, out);
     else throw UsageError("unknown command '" + command + "'; see sfxpack --help");
     return 0;
   } catch (const UsageError& error) {

@@ -41,7 +41,7 @@ std::vector<CommandEntry> Commands() {
       {"sign", SignFlags()},
       {"textblock", {{"--language", "0xNNNN"}, {"-o", "BLOCK.bin"}}},
       {"winget", {{"--id", "ID"}, {"--url", "URL"}, {"-o", "DIR"}, {"--version", "VERSION"},
-                  {"--publisher", "T"}, {"--name", "T"}}},
+                  {"--publisher", "T"}, {"--name", "T"}, {"--license", "T"}, {"--description", "T"}}},
       {"version", {}},
       {"help", {}},
   };

@@ -12,13 +12,15 @@ const char* const Overview = R"(usage:
   sfxpack test FILE.exe [--password-file F] [--jobs N]
   sfxpack sign IN.exe (-o OUT.exe | --in-place) (--cert C --key K | --pkcs12 P | --signer 'CMD')
   sfxpack textblock [--language 0xNNNN] CATALOGUE.txt -o BLOCK.bin
+  sfxpack winget FILE.exe --id PUBLISHER.PRODUCT --url URL --license T -o DIR
   sfxpack version             (or --version)
   sfxpack help [COMMAND]      (or COMMAND --help)
 
 create builds a self-extracting file: the stub, the header block and a zip.
 info prints what a combined file holds; test checks every entry of one as the
 extractor would; sign signs one with Authenticode so that it still extracts;
-textblock makes a compressed text block of a catalogue. version prints sfxpack's
+textblock makes a compressed text block of a catalogue; winget writes the
+manifests that winget installs a combined file with. version prints sfxpack's
 version, the default stub's and those of the libraries sfxpack is built with.
 
 Exit codes: 0 done, 1 bad input (test: any bad entry), 2 bad command line.
@@ -129,6 +131,29 @@ Makes the compressed text block of a message catalogue. The catalogue is UTF-8
 text, one "ID<TAB>text" per line (ID 1..255; escapes \r \n \t \\ \xNN), lines
 beginning with # are comments. The language id defaults to 0x0409.
 )";
+const char* const Version = R"(usage: sfxpack version (or sfxpack --version)
+
+Prints sfxpack's version; the stub create takes by default, with its version
+when it is of this sfxpack's sources; and the libraries sfxpack is built with,
+a line each.
+)";
+
+const char* const Winget = R"(usage: sfxpack winget FILE.exe --id PUBLISHER.PRODUCT --url URL --license T -o DIR
+                      [--version V] [--publisher T] [--name T] [--description T]
+
+Writes the winget manifests (schema 1.6.0) of a combined file into DIR:
+ID.yaml (version), ID.installer.yaml and ID.locale.en-US.yaml (default
+locale). The installer is FILE.exe as it is downloaded from URL: its SHA-256,
+architecture x86, type exe with the stub's switches (/S, /SILENT, /LOG=, /D=),
+its exit codes 1 and 2, and elevationRequired when the file asks for
+administrator rights (create --admin). PackageVersion, Publisher and
+PackageName come from the file's version information (ProductVersion,
+CompanyName, ProductName; see create's --product-version, --company,
+--product-name), ShortDescription from its FileDescription or else the name;
+--version, --publisher, --name and --description give or replace them, and are
+needed where the file has none. --license is the package's licence as winget
+shows it (MIT, Proprietary, ...).
+)";
 }  // namespace
 
 std::string OverviewHelp() { return Overview; }
@@ -141,5 +166,7 @@ std::string CommandHelp(const std::string& command) {
   if (command == "test") return Test;
   if (command == "sign") return SignIntro + SignOptionsHelp();
   if (command == "textblock") return Textblock;
-  throw UsageError("no help for '" + command + "'; commands: create, info, test, sign, textblock");
+  if (command == "winget") return Winget;
+  if (command == "version") return Version;
+  throw UsageError("no help for '" + command + "'; commands: create, info, test, sign, textblock, winget, version");
 }
