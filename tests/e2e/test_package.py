@@ -3,10 +3,13 @@ and the copyright file; unpacked into a temporary root with dpkg -x, its sfxpack
 stub and makes and tests a self-extractor with the installed files only. lintian finds nothing
 in it, and apt would install it."""
 
+import re
 import shutil
 import subprocess
 
 import pytest
+
+from build_folders import ROOT, WINDOWS_BUILD
 
 
 def test_installed_files_make_and_test_a_self_extractor(tmp_path, request):
@@ -52,3 +55,18 @@ def test_apt_would_install_it(package_deb):
     run = subprocess.run(["apt-get", "install", "--simulate", "--no-install-recommends", package_deb],
                          capture_output=True, text=True)
     assert run.returncode == 0 and "Conf fwsfx (1.9.0" in run.stdout, run.stdout + run.stderr
+
+
+def test_copyright_names_every_library_linked_into_the_stubs():
+    """The stubs' link takes archive members from the project's own library and from the mingw-w64
+    import libraries that the copyright file names; a run-time part linked besides (a libgcc
+    routine, a CRT object) needs its terms written there first."""
+    link_map = WINDOWS_BUILD / "FWSFX19.map"
+    if not link_map.exists():
+        pytest.skip(f"the stub's link map is not built: {link_map} is missing")
+    included = link_map.read_text().split("Discarded input sections")[0].splitlines()[1:]
+    archives = {re.sub(r"\(.*", "", line).rsplit("/", 1)[-1] for line in included if line and not line[0].isspace()}
+    copyright_text = (ROOT / "cmake" / "debian" / "copyright").read_text()
+    named = re.search(r"the import libraries of ([^)]*)\)", copyright_text).group(1)
+    imports = {f"lib{name}.a" for name in re.split(r",\s*|\s+and\s+", " ".join(named.split())) if name}
+    assert archives - {"libfwsfx_core_stub.a"} <= imports, "linked, but not named in cmake/debian/copyright"

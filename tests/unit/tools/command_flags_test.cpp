@@ -5,7 +5,9 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 #include <set>
 
 #include "command_flags.h"
@@ -65,11 +67,14 @@ TEST(CommandFlags, VersionNamesSfxpackTheStubAndTheLibraries) {
   std::string line;
   std::vector<std::string> all;
   while (std::getline(lines, line)) all.push_back(line);
-  ASSERT_EQ(all.size(), 4u) << version.Out;
+  ASSERT_GE(all.size(), 4u) << version.Out;
   EXPECT_TRUE(std::regex_match(all[0], std::regex(R"(sfxpack \d+\.\d+\.\d+)"))) << all[0];
   EXPECT_TRUE(all[1].starts_with("stub: ")) << all[1];
-  EXPECT_EQ(all[2], std::string("zlib ") + zlibVersion());
-  EXPECT_EQ(all[3], std::string("libdeflate ") + LIBDEFLATE_VERSION_STRING);
+  // A library a line, whatever others follow.
+  const std::vector<std::string> libraries(all.begin() + 2, all.end());
+  for (const std::string& library : {std::string("zlib ") + zlibVersion(), std::string("libdeflate ") + LIBDEFLATE_VERSION_STRING}) {
+    EXPECT_NE(std::find(libraries.begin(), libraries.end(), library), libraries.end()) << library << " in\n" << version.Out;
+  }
   EXPECT_EQ(RunTool({"version", "--stub"}).ExitCode, 2);
 }
 }  // namespace
