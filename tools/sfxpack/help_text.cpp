@@ -45,8 +45,14 @@ read-only attribute and, for empty folders, folder entries (the folders option
 is then set, since only with it the extractor creates them).
 The extractor reads combined files below 4 GiB: larger ones are refused, use
 --volume-size; a file of 4 GiB or more is fine when it compresses below that.
-At the end create prints "packed N entries into OUT.exe, M left out" (M: the
-files and folders --exclude left out; not with --quiet).
+Before anything is written the sources are walked to their end, and every
+problem is named, a line each (up to 50, then a count), with exit code 1: items
+that cannot be read, symbolic links whose target is missing (with the --exclude
+that leaves one out), names that differ only in case, names refused as above.
+Symbolic links to folders are not followed: one warning names them. At the end
+create prints "packed N entries into OUT.exe, M left out" (M: the files and
+folders --exclude left out), and ", L symbolic links to folders not followed"
+when there are any; not with --quiet.
 
 Reproducible output: with SOURCE_DATE_EPOCH set (a decimal number of seconds
 since 1970), modification and creation times later than it are written as it,
