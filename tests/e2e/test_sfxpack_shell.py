@@ -25,12 +25,14 @@ def completions(folder, *words):
 def test_completion_offers_commands_flags_files_and_choices(tmp_path):
     (tmp_path / "app.ico").write_bytes(b"")
     (tmp_path / "apps").mkdir()
+    (tmp_path / "my icon.ico").write_bytes(b"")
     rows = [
         (["sfxpack", "cr"], ["create"], "a command"),
         (["sfxpack", "create", "--ic"], ["--icon"], "a flag of create, from its settings table"),
         (["sfxpack", "create", "-q"], ["-q"], "a short flag"),
         (["sfxpack", "sign", "--pk"], ["--pkcs12"], "sign's flags, not create's --sign-pkcs12"),
         (["sfxpack", "create", "--icon", "ap"], ["app.ico", "apps"], "a file after a flag that takes one"),
+        (["sfxpack", "create", "--icon", "my"], ["my icon.ico"], "a file name with a blank, whole"),
         (["sfxpack", "winget", "-o", "ap"], ["apps"], "a folder after -o of winget"),
         (["sfxpack", "create", "--offsets", ""], ["adjust", "keep"], "the words of a choice"),
         (["sfxpack", "create", "--level", ""], [], "nothing for a number"),

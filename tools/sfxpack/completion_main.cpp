@@ -57,9 +57,10 @@ int main(int argc, char** argv) {
   std::string script =
       "# bash completion for sfxpack: its commands, each command's flags, and files where a flag\n"
       "# takes a file. Written from sfxpack's own table of flags when sfxpack is built.\n\n"
+      "# Files (-f) or folders (-d) that begin with the word, a line each: names may hold blanks.\n"
       "_sfxpack_files() {\n"
       "  compopt -o filenames 2>/dev/null\n"
-      "  COMPREPLY=($(compgen $1 -- \"$cur\"))\n"
+      "  mapfile -t COMPREPLY < <(compgen $1 -- \"$cur\")\n"
       "}\n\n"
       "_sfxpack() {\n"
       "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} flags=\n"
