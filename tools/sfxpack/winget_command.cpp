@@ -124,7 +124,7 @@ WingetSettings ParseWinget(const Arguments& args) {
 
 void RunWinget(const Arguments& args, std::ostream& out) {
   const WingetSettings settings = ParseWinget(args);
-  const Bytes bytes = ReadFileBytes(*settings.File);
+  const Bytes bytes = ReadFilePrefix(*settings.File, HeaderPrefix);
   const CombinedFile file = ConcerningFile(*settings.File, [&] { return ReadCombinedFile(bytes); });
   if (!file.SignatureOk) throw InputError(*settings.File + ": no combined file (no header block behind the stub image)");
   const ProductIdentity identity = ConcerningFile(*settings.File, [&] { return ReadProductIdentity(bytes); });
@@ -138,7 +138,7 @@ void RunWinget(const Arguments& args, std::ostream& out) {
   package.Name = Required(settings.Name, VersionString(identity, "ProductName"), "--name", "ProductName");
   const std::optional<std::string> description = VersionString(identity, "FileDescription");
   package.Description = settings.Description ? *settings.Description : description ? *description : package.Name;
-  package.Sha256 = Sha256Hex(bytes);
+  package.Sha256 = FileSha256Hex(*settings.File);
   package.Elevated = identity.RequiresAdministrator;
 
   const std::string part = R"([^.\s\\/:*?"<>|\x01-\x1f]{1,32})";

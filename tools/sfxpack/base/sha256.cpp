@@ -1,5 +1,13 @@
 #include "base/sha256.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/failure.h"
+
 namespace {
 constexpr std::uint32_t RoundConstants[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
@@ -42,33 +50,65 @@ void Compress(std::uint32_t state[8], const std::uint8_t* block) {
   state[0] += a; state[1] += b; state[2] += c; state[3] += d;
   state[4] += e; state[5] += f; state[6] += g; state[7] += h;
 }
-}  // namespace
 
-std::array<std::uint8_t, 32> Sha256(const Bytes& data) {
-  std::uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                            0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  const std::size_t whole = data.size() / 64 * 64;
-  for (std::size_t at = 0; at < whole; at += 64) Compress(state, data.data() + at);
-  // The padding: a 1 bit, zeros, and the length in bits as 64 bits, big-endian.
-  std::uint8_t tail[128] = {};
-  const std::size_t rest = data.size() - whole;
-  std::copy(data.begin() + static_cast<std::ptrdiff_t>(whole), data.end(), tail);
-  tail[rest] = 0x80;
-  const std::size_t tailSize = rest < 56 ? 64 : 128;
-  const std::uint64_t bits = static_cast<std::uint64_t>(data.size()) * 8;
-  for (int i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
-  for (std::size_t at = 0; at < tailSize; at += 64) Compress(state, tail + at);
-  std::array<std::uint8_t, 32> digest{};
-  for (int i = 0; i < 32; ++i) digest[i] = static_cast<std::uint8_t>(state[i / 4] >> (24 - 8 * (i % 4)));
-  return digest;
-}
-
-std::string Sha256Hex(const Bytes& data) {
+// Hexadecimal digits, upper case.
+std::string HexOf(const std::array<std::uint8_t, 32>& digest) {
   constexpr char Digits[] = "0123456789ABCDEF";
   std::string hex;
-  for (const std::uint8_t byte : Sha256(data)) {
+  for (const std::uint8_t byte : digest) {
     hex += Digits[byte >> 4];
     hex += Digits[byte & 15];
   }
   return hex;
+}
+}  // namespace
+
+void Sha256::Update(const std::uint8_t* data, std::size_t size) {
+  Length += size;
+  while (size > 0) {
+    const std::size_t taken = std::min(size, sizeof Block - Filled);
+    std::copy(data, data + taken, Block + Filled);
+    Filled += taken;
+    data += taken;
+    size -= taken;
+    if (Filled == sizeof Block) {
+      Compress(State, Block);
+      Filled = 0;
+    }
+  }
+}
+
+std::array<std::uint8_t, 32> Sha256::Finish() {
+  // The padding: a 1 bit, zeros up to 56 bytes of a block, and the length in bits as 64 bits,
+  // big-endian.
+  const std::uint64_t bits = Length * 8;
+  const std::uint8_t one = 0x80, zero = 0;
+  Update(&one, 1);
+  while (Filled != 56) Update(&zero, 1);
+  std::uint8_t length[8];
+  for (int i = 0; i < 8; ++i) length[i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
+  Update(length, 8);
+  std::array<std::uint8_t, 32> digest{};
+  for (int i = 0; i < 32; ++i) digest[i] = static_cast<std::uint8_t>(State[i / 4] >> (24 - 8 * (i % 4)));
+  return digest;
+}
+
+std::string Sha256Hex(const Bytes& data) {
+  Sha256 hash;
+  hash.Update(data.data(), data.size());
+  return HexOf(hash.Finish());
+}
+
+std::string FileSha256Hex(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw InputError("cannot open " + path + ": " + std::strerror(errno));
+  Sha256 hash;
+  std::vector<std::uint8_t> piece(1 << 20);
+  std::size_t read;
+  while ((read = std::fread(piece.data(), 1, piece.size(), file)) > 0) hash.Update(piece.data(), read);
+  const bool failed = std::ferror(file);
+  const int error = errno;
+  std::fclose(file);
+  if (failed) throw InputError("cannot read " + path + ": " + std::strerror(error));
+  return HexOf(hash.Finish());
 }

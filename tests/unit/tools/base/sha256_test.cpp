@@ -2,6 +2,8 @@
 // in a block of its own, and behind many whole blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/sha256.h"
 
 namespace {
@@ -18,6 +20,14 @@ TEST(Sha256, GivesTheStandardsDigests) {
   };
   for (const auto& row : rows) {
     EXPECT_EQ(Sha256Hex(Bytes(row.Message.begin(), row.Message.end())), row.Digest) << row.Message.size() << " bytes";
+    // The same given in pieces that straddle the blocks.
+    const auto* data = reinterpret_cast<const std::uint8_t*>(row.Message.data());
+    Sha256 whole, pieces;
+    whole.Update(data, row.Message.size());
+    for (std::size_t at = 0; at < row.Message.size(); at += 7) {
+      pieces.Update(data + at, std::min<std::size_t>(7, row.Message.size() - at));
+    }
+    EXPECT_EQ(pieces.Finish(), whole.Finish()) << row.Message.size() << " bytes in pieces";
   }
 }
 }  // namespace
