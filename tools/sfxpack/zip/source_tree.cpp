@@ -175,7 +175,8 @@ Sources CollectSources(const std::vector<std::string>& paths, const std::vector<
         other.Name == item.Name
             ? "two entries would be named " + item.Name + " (" + other.Path + " and " + item.Path + ")"
             : "two entries would be named " + other.Name + " and " + item.Name + ", which Windows "
-              "takes for one name (it compares names without case): " + other.Path + " and " + item.Path);
+              "takes for one name (it compares names without case): " + other.Path + " and " + item.Path +
+              "; rename one, or leave one out with --exclude " + ShellWord(ExactPattern(item.Name)));
   }
   return sources;
 }

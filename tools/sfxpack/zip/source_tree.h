@@ -35,7 +35,8 @@ struct Sources {
 // a folder of which everything was left out gets no folder entry. Problems lists, in the order
 // of the walk, each source that does not exist, item or folder that cannot be read, symbolic
 // link whose target is missing (with the --exclude that leaves it out), and then each pair of
-// names that differ only in case; the caller reports them.
+// names that differ only in case (with the --exclude that leaves the second out); the caller
+// reports them.
 Sources CollectSources(const std::vector<std::string>& paths, const std::vector<std::string>& excludes);
 
 // The Windows FILETIME (100 ns since 1601) of a Unix time.

@@ -42,6 +42,7 @@ TEST_F(SourceTreeTest, EveryKindOfProblemIsNamedInOneRunAndNothingIsWritten) {
             std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("docs/html/Index.html and docs/html/index.html, which Windows takes for one name"),
             std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("leave one out with --exclude /docs/html/index.html\n"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("the name CON.txt cannot be extracted on Windows"), std::string::npos) << run.Err;
   EXPECT_EQ(lines.back(), "sfxpack: 3 problems in the sources; nothing was written");
 
