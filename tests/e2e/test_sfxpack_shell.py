@@ -121,7 +121,9 @@ def test_winget_without_version_information_needs_the_flags(tmp_path, sfxpack_ex
     m = read_manifests(tmp_path / "m", "Example.Plain")
     assert m["defaultLocale"]["PackageName"] == "Plain" and "ElevationRequirement" not in m["installer"]
     bad = [("--id", "Example", "is not PUBLISHER.PRODUCT"), ("--url", "ftp://example.org/x.exe", "not an http"),
-           ("--version", "1/2", "characters winget refuses")]
+           ("--version", "1/2", "characters winget refuses"),
+           ("--publisher", "\u00dc", "2 to 256 characters long"),  # two bytes, one character
+           ("--name", "Ab\udcff", "not valid UTF-8")]
     for flag, value, message in bad:
         args = base + given + ["-o", tmp_path / "bad"]
         args[args.index(flag) + 1] = value

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "pe/combined_file.h"
 #include "pe/product_identity.h"
+#include "text/utf8_text.h"
 #include "zip/pending_file.h"
 
 namespace {
@@ -147,10 +148,13 @@ void RunWinget(const Arguments& args, std::ostream& out) {
   CheckField(package.Url, std::regex("[Hh][Tt][Tt][Pp][Ss]?://.+"), "--url " + package.Url + " is not an http or https address");
   CheckField(package.Version, std::regex(R"([^\\/:*?"<>|\x01-\x1f]{1,128})"),
              "the version " + package.Version + " holds characters winget refuses (\\/:*?\"<>|) or is too long");
+  // Texts from the flags must be UTF-8, as the manifests are; their lengths count characters.
   for (const auto& [text, what, shortest, longest] :
        {std::tuple{&package.Publisher, "publisher", 2u, 256u}, {&package.Name, "name", 2u, 256u},
         {&package.License, "license", 3u, 512u}, {&package.Description, "description", 3u, 256u}}) {
-    if (text->size() < shortest || text->size() > longest) {
+    std::vector<char32_t> characters;
+    if (!DecodeUtf8(*text, characters)) throw UsageError(std::string("winget: the ") + what + " is not valid UTF-8");
+    if (characters.size() < shortest || characters.size() > longest) {
       throw UsageError(std::string("winget: the ") + what + " must be " + std::to_string(shortest) + " to " +
                        std::to_string(longest) + " characters long");
     }
