@@ -163,14 +163,21 @@ def disk_set(tmp_path, sfxpack_exe, stub_exe, driver):
 
 
 @pytest.fixture(scope="session")
-def package_root(tmp_path_factory):
-    """The Debian package that scripts/package makes, unpacked with dpkg -x into a temporary root;
-    gives the root. Its users check first that the tools it takes (dpkg, cpack) are there."""
+def package_deb(tmp_path_factory):
+    """The Debian package that scripts/package makes; gives its path. Its users check first that
+    the tools it takes (dpkg, cpack) are there."""
     folder = tmp_path_factory.mktemp("package")
-    made = subprocess.run([ROOT / "scripts" / "package", folder / "package"], capture_output=True, text=True)
+    made = subprocess.run([ROOT / "scripts" / "package", folder], capture_output=True, text=True)
     assert made.returncode == 0, made.stderr
-    subprocess.run(["dpkg", "-x", made.stdout.split()[-1], folder / "root"], check=True)
-    return folder / "root"
+    return made.stdout.split()[-1]
+
+
+@pytest.fixture(scope="session")
+def package_root(package_deb, tmp_path_factory):
+    """The package unpacked with dpkg -x into a temporary root; gives the root."""
+    root = tmp_path_factory.mktemp("package-root")
+    subprocess.run(["dpkg", "-x", package_deb, root], check=True)
+    return root
 
 
 @pytest.fixture

@@ -21,6 +21,7 @@ int RunSfxpack(const std::vector<std::string>& args, std::ostream& out, std::ost
     const bool asksHelp = std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
                           std::find(rest.begin(), rest.end(), "-h") != rest.end();
     if (command == "--help" || command == "-h") out << OverviewHelp();
+    else if (command == "--version") RunVersion(rest, out);
     else if (command == "help") out << (rest.empty() ? OverviewHelp() : CommandHelp(rest[0]));
     else if (asksHelp) out << CommandHelp(command);
     else if (command == "create") RunCreate(rest, out, err);
@@ -28,6 +29,8 @@ int RunSfxpack(const std::vector<std::string>& args, std::ostream& out, std::ost
     else if (command == "sign") RunSign(rest, out);
     else if (command == "textblock") RunTextblock(rest);
     else if (command == "test") return RunTest(rest, out);
+    else if (command == "version") RunVersion(rest, out);
+    else if (command == "winget") RunWinget(rest, out);
     else throw UsageError("unknown command '" + command + "'; see sfxpack --help");
     return 0;
   } catch (const UsageError& error) {

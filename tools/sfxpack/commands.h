@@ -14,6 +14,8 @@ void RunSign(const Arguments& args, std::ostream& out);
 void RunTextblock(const Arguments& args);
 // Returns the exit code: 0 every entry good, 1 any bad.
 int RunTest(const Arguments& args, std::ostream& out);
+void RunVersion(const Arguments& args, std::ostream& out);
+void RunWinget(const Arguments& args, std::ostream& out);
 
 // The value after the flag at args[i], advancing i; UsageError when there is none.
 const std::string& FlagValue(const Arguments& args, std::size_t& i);

@@ -14,6 +14,7 @@
 #include "pe/combined_file.h"
 #include "commands.h"
 #include "create_options.h"
+#include "installed_stub.h"
 #include "pack/depfile.h"
 #include "base/failure.h"
 #include "header/header_block.h"
@@ -26,24 +27,6 @@
 #include "zip/spanned_set.h"
 
 namespace {
-constexpr const char* StubName = "FWSFX19.exe";
-constexpr const char* InternationalStubName = "FWSFX19_intl.exe";  // with every language
-
-// The stub of that name installed with sfxpack: beside the program, or in share/fwsfx of its
-// prefix.
-std::string InstalledStub(const char* stubName) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::filesystem::path folder = program.parent_path();
-    for (const auto& candidate : {folder / stubName, folder.parent_path() / "share" / "fwsfx" / stubName}) {
-      if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
-    }
-  }
-  throw InputError(std::string("no installed stub (") + stubName + " beside sfxpack or in "
-                   "share/fwsfx/); name one with --stub");
-}
-
 // The edits of the stub's resources that the settings ask for.
 IdentityEdits IdentityOf(const CreateSettings& settings) {
   IdentityEdits edits;

@@ -12,12 +12,16 @@ const char* const Overview = R"(usage:
   sfxpack test FILE.exe [--password-file F] [--jobs N]
   sfxpack sign IN.exe (-o OUT.exe | --in-place) (--cert C --key K | --pkcs12 P | --signer 'CMD')
   sfxpack textblock [--language 0xNNNN] CATALOGUE.txt -o BLOCK.bin
+  sfxpack winget FILE.exe --id PUBLISHER.PRODUCT --url URL --license T -o DIR
+  sfxpack version             (or --version)
   sfxpack help [COMMAND]      (or COMMAND --help)
 
 create builds a self-extracting file: the stub, the header block and a zip.
 info prints what a combined file holds; test checks every entry of one as the
 extractor would; sign signs one with Authenticode so that it still extracts;
-textblock makes a compressed text block of a catalogue.
+textblock makes a compressed text block of a catalogue; winget writes the
+manifests that winget installs a combined file with. version prints sfxpack's
+version, the default stub's and those of the libraries sfxpack is built with.
 
 Exit codes: 0 done, 1 bad input (test: any bad entry), 2 bad command line.
 )";
@@ -41,8 +45,14 @@ read-only attribute and, for empty folders, folder entries (the folders option
 is then set, since only with it the extractor creates them).
 The extractor reads combined files below 4 GiB: larger ones are refused, use
 --volume-size; a file of 4 GiB or more is fine when it compresses below that.
-At the end create prints "packed N entries into OUT.exe, M left out" (M: the
-files and folders --exclude left out; not with --quiet).
+Before anything is written the sources are walked to their end, and every
+problem is named, a line each (up to 50, then a count), with exit code 1: items
+that cannot be read, symbolic links whose target is missing (with the --exclude
+that leaves one out), names that differ only in case, names refused as above.
+Symbolic links to folders are not followed: one warning names them. At the end
+create prints "packed N entries into OUT.exe, M left out" (M: the files and
+folders --exclude left out), and ", L symbolic links to folders not followed"
+when there are any; not with --quiet.
 
 Reproducible output: with SOURCE_DATE_EPOCH set (a decimal number of seconds
 since 1970), modification and creation times later than it are written as it,
@@ -127,6 +137,29 @@ Makes the compressed text block of a message catalogue. The catalogue is UTF-8
 text, one "ID<TAB>text" per line (ID 1..255; escapes \r \n \t \\ \xNN), lines
 beginning with # are comments. The language id defaults to 0x0409.
 )";
+const char* const Version = R"(usage: sfxpack version (or sfxpack --version)
+
+Prints sfxpack's version; the stub create takes by default, with its version
+when it is of this sfxpack's sources; and the libraries sfxpack is built with,
+a line each.
+)";
+
+const char* const Winget = R"(usage: sfxpack winget FILE.exe --id PUBLISHER.PRODUCT --url URL --license T -o DIR
+                      [--version V] [--publisher T] [--name T] [--description T]
+
+Writes the winget manifests (schema 1.6.0) of a combined file into DIR:
+ID.yaml (version), ID.installer.yaml and ID.locale.en-US.yaml (default
+locale). The installer is FILE.exe as it is downloaded from URL: its SHA-256,
+architecture x86, type exe with the stub's switches (/S, /SILENT, /LOG=, /D=),
+its exit codes 1 and 2, and elevationRequired when the file asks for
+administrator rights (create --admin). PackageVersion, Publisher and
+PackageName come from the file's version information (ProductVersion,
+CompanyName, ProductName; see create's --product-version, --company,
+--product-name), ShortDescription from its FileDescription or else the name;
+--version, --publisher, --name and --description give or replace them, and are
+needed where the file has none. --license is the package's licence as winget
+shows it (MIT, Proprietary, ...).
+)";
 }  // namespace
 
 std::string OverviewHelp() { return Overview; }
@@ -139,5 +172,7 @@ std::string CommandHelp(const std::string& command) {
   if (command == "test") return Test;
   if (command == "sign") return SignIntro + SignOptionsHelp();
   if (command == "textblock") return Textblock;
-  throw UsageError("no help for '" + command + "'; commands: create, info, test, sign, textblock");
+  if (command == "winget") return Winget;
+  if (command == "version") return Version;
+  throw UsageError("no help for '" + command + "'; commands: create, info, test, sign, textblock, winget, version");
 }

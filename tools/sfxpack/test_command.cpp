@@ -43,7 +43,6 @@
 #include "text/utf8_text.h"
 
 namespace {
-constexpr std::size_t HeaderPrefix = 16 << 20;  // the stub image and its header block lie within
 constexpr std::uint64_t LargestCombinedFile = 0xFFFFFFFF;
 constexpr const char* Discard = "/dev/null";
 

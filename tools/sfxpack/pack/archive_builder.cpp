@@ -54,12 +54,47 @@ void CheckOutputPlace(const std::vector<std::string>& sources, const std::string
   }
 }
 
-void CheckNames(const Sources& sources, bool quiet, std::ostream& err) {
+constexpr std::size_t ProblemsShown = 50;
+
+// Adds the names that the extractor refuses or Windows cannot create to the problems.
+void CheckNames(Sources& sources) {
   for (const SourceItem& item : sources.Items) {
     const std::string problem = NameProblem(item.Name);
     if (!problem.empty()) {
-      throw InputError(item.Path + ": the name " + item.Name + " cannot be extracted on Windows (" + problem + ")");
+      sources.Problems.push_back(item.Path + ": the name " + item.Name + " cannot be extracted on Windows (" + problem + ")");
     }
+  }
+}
+
+// Ends the run, before anything is written, when the sources have problems: one alone is the
+// error's message; more are shown a line each (the first ProblemsShown of them), then counted.
+// The lines after the first carry the "sfxpack: " that the front end puts before the first.
+void ThrowProblems(const std::vector<std::string>& problems) {
+  if (problems.empty()) return;
+  if (problems.size() == 1) throw InputError(problems[0]);
+  std::string message;
+  for (std::size_t i = 0; i < problems.size() && i < ProblemsShown; ++i) message += problems[i] + "\nsfxpack: ";
+  message += CountText(problems.size(), "problem", "problems") + " in the sources";
+  if (problems.size() > ProblemsShown) message += ", " + std::to_string(problems.size() - ProblemsShown) + " of them not shown";
+  throw InputError(message + "; nothing was written");
+}
+
+// The symbolic links to folders that the walk left out, in one warning.
+void WarnAboutLinkedFolders(const std::vector<std::string>& links, std::ostream& err) {
+  constexpr std::size_t Named = 3;
+  if (links.empty()) return;
+  if (links.size() == 1) {
+    err << "sfxpack: warning: " << links[0] << ": a symbolic link to a folder, left out (not followed)\n";
+    return;
+  }
+  err << "sfxpack: warning: " << links.size() << " symbolic links to folders left out (not followed): ";
+  for (std::size_t i = 0; i < links.size() && i < Named; ++i) err << (i ? ", " : "") << links[i];
+  if (links.size() > Named) err << " and " << links.size() - Named << " more";
+  err << "\n";
+}
+
+void WarnAboutCodePages(const Sources& sources, bool quiet, std::ostream& err) {
+  for (const SourceItem& item : sources.Items) {
     if (!quiet && !FitsWesternCodePage(item.Name)) {
       err << "sfxpack: warning: " << item.Name << ": a character outside the Western code page "
           << "(1252); the name extracts on Windows 10 1903 and later everywhere, before that only "
@@ -88,13 +123,16 @@ void FinishSingleFile(PendingFile& single, const std::vector<CentralRecord>& dir
 
 void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) {
   Sources sources = CollectSources(settings.Sources, settings.Excludes);
+  CheckNames(sources);
+  ThrowProblems(sources.Problems);
   if (settings.SourceDateEpoch) MakeReproducible(sources.Items, *settings.SourceDateEpoch);
   sources.Zips.insert(sources.Zips.end(), settings.Zips.begin(), settings.Zips.end());
   CheckOutputPlace(settings.Sources, settings.OutPath);
   if (!settings.Quiet) {
     for (const std::string& warning : sources.Warnings) err << "sfxpack: warning: " << warning << "\n";
+    WarnAboutLinkedFolders(sources.LinkedFolders, err);
   }
-  CheckNames(sources, settings.Quiet, err);
+  WarnAboutCodePages(sources, settings.Quiet, err);
   // The extractor refuses an archive that holds nothing but its end record.
   if (sources.Items.empty() && sources.Zips.empty()) {
     throw InputError("nothing to pack: the sources hold no files and no folders");
@@ -159,16 +197,19 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
   std::vector<std::string> inputs = sources.Folders;
   for (const SourceItem& item : sources.Items) inputs.push_back(item.Path);
   inputs.insert(inputs.end(), sources.Zips.begin(), sources.Zips.end());
-  ReportCreated(settings, std::move(inputs), directory.size(), sources.LeftOut, out);
+  ReportCreated(settings, std::move(inputs), directory.size(), sources.LeftOut, out,
+                sources.LinkedFolders.size());
 }
 
 void ReportCreated(const BuildSettings& settings, std::vector<std::string> inputs, std::size_t entries,
-                   std::size_t leftOut, std::ostream& out) {
+                   std::size_t leftOut, std::ostream& out, std::size_t linkedFolders) {
   if (settings.DepfilePath) {
     inputs.insert(inputs.begin(), settings.Inputs.begin(), settings.Inputs.end());
     WriteDepfile(*settings.DepfilePath, settings.OutPath, inputs);
   }
   if (!settings.Quiet) {
-    out << "packed " << CountText(entries, "entry", "entries") << " into " << settings.OutPath << ", " << leftOut << " left out\n";
+    out << "packed " << CountText(entries, "entry", "entries") << " into " << settings.OutPath << ", " << leftOut << " left out";
+    if (linkedFolders) out << ", " << CountText(linkedFolders, "symbolic link", "symbolic links") << " to folders not followed";
+    out << "\n";
   }
 }

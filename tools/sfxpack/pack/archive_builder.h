@@ -37,14 +37,18 @@ struct BuildSettings {
 };
 
 // Builds the combined file, and the depfile when asked. Prints warnings ("sfxpack: warning:
-// ...", not with Quiet) and notes to err, the disk labels of a disk set and a summary line
-// ("packed N entries into OUT, M left out", not with Quiet) to out. InputError for sources that cannot be packed,
-// names the extractor would refuse, an output inside a source folder or in place of a source,
-// and a combined file that would reach 4 GiB.
+// ...", not with Quiet) and notes to err, the disk labels of a disk set and a summary line to
+// out (see ReportCreated). The whole source tree is checked before anything is written: one
+// InputError names every problem found in it (items that cannot be read, symbolic links whose
+// target is missing, names that differ only in case, names the extractor would refuse).
+// InputError also for an output inside a source folder or in place of a source, and a combined
+// file that would reach 4 GiB.
 void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err);
 
 // The end of a create that wrote OUT: the depfile (when asked for) names the settings' inputs and
 // the further ones given, and the summary line "packed N entries into OUT, M left out" goes to out
-// (not with Quiet).
+// (not with Quiet), M counting what the exclude patterns left out; symbolic links to folders
+// that were not followed are counted apart behind it (", L symbolic links to folders not
+// followed"), when there are any.
 void ReportCreated(const BuildSettings& settings, std::vector<std::string> inputs, std::size_t entries,
-                   std::size_t leftOut, std::ostream& out);
+                   std::size_t leftOut, std::ostream& out, std::size_t linkedFolders = 0);

@@ -9,6 +9,10 @@
 
 enum class ZipOffsets { Keep, Adjust };
 
+// How much of a combined file holds its stub image and header block: what a reader of those
+// reads of a file that may be large.
+constexpr std::size_t HeaderPrefix = 16 << 20;
+
 // Throws InputError unless the stub is a PE image with nothing behind its last section, where
 // the extractor looks for its header block.
 void CheckBareStub(const Bytes& stub);

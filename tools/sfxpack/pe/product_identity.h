@@ -28,6 +28,7 @@ void EditIdentity(Bytes& stub, const IdentityEdits& edits);
 struct ProductIdentity {
   std::optional<VersionInfo> Version;
   std::vector<IconImage> Icon;  // the images of MNICON, their Data empty
+  bool RequiresAdministrator = false;  // the manifest's level is requireAdministrator
 };
 
 // The identity of a stub or a combined file. InputError when its resources cannot be read.

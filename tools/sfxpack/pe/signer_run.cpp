@@ -112,8 +112,8 @@ SignerRun::SignerRun(SignSettings settings) : Settings(std::move(settings)) {
   if (!Settings.Signer) {
     Osslsigncode = FindOnPath("osslsigncode");
     if (Osslsigncode.empty()) {
-      throw InputError("osslsigncode is not on PATH; install it (Debian: apt-get install osslsigncode) "
-                       "or sign with a command of your own (--signer)");
+      throw InputError("osslsigncode is not on PATH; install it (Debian: apt-get install osslsigncode; "
+                       "the fwsfx package only recommends it) or sign with a command of your own (--signer)");
     }
   }
   const char* temporary = std::getenv("TMPDIR");

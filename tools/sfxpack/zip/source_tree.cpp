@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <set>
+#include <map>
 
 #include "zip/exclude_patterns.h"
 #include "base/failure.h"
@@ -41,10 +44,14 @@ bool StatItem(const std::string& path, SourceItem& item) {
   return true;
 }
 
-std::vector<std::string> SortedNames(const std::string& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) throw InputError("cannot read folder " + folder + ": " + std::strerror(errno));
+// The folder's names, sorted; a folder that cannot be read is a problem, with no names.
+std::vector<std::string> SortedNames(const std::string& folder, Sources& sources) {
   std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    sources.Problems.push_back("cannot read folder " + folder + ": " + std::strerror(errno));
+    return names;
+  }
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
@@ -54,26 +61,69 @@ std::vector<std::string> SortedNames(const std::string& folder) {
   return names;
 }
 
+// The text as one shell word: in single quotes unless it is plain.
+std::string ShellWord(const std::string& text) {
+  const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+    return std::isalnum(c) || std::strchr("/._-+,=@%", c);
+  });
+  if (plain) return text;
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+// The --exclude pattern that matches exactly the item of that path inside the archive: anchored
+// at the root, with the characters patterns treat as special taken as they are.
+std::string ExactPattern(const std::string& name) {
+  std::string pattern = "/";
+  for (const char c : name) {
+    if (std::strchr("*?[\\", c)) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
+// The problem of a symbolic link whose target is missing: the builder does not drop it silently,
+// and names the way to leave it out.
+std::string MissingTargetProblem(const std::string& path, const std::string& name) {
+  char target[4096];
+  const ssize_t size = ::readlink(path.c_str(), target, sizeof target);
+  const std::string shown = size > 0 ? " (" + std::string(target, static_cast<std::size_t>(size)) + ")" : "";
+  return path + ": a symbolic link whose target" + shown + " is missing; restore the target, or "
+         "leave the link out with --exclude " + ShellWord(ExactPattern(name));
+}
+
 // Adds the folder's files and empty folders below prefix; symbolic links to folders are not
-// followed, so that a loop cannot make the walk endless.
+// followed, so that a loop cannot make the walk endless. An item that cannot be read is a
+// problem unless an exclude pattern leaves it out.
 void Walk(const std::string& folder, const std::string& prefix,
           const std::vector<std::string>& excludes, Sources& sources) {
   sources.Folders.push_back(folder);
   bool empty = true;
-  for (const std::string& name : SortedNames(folder)) {
+  for (const std::string& name : SortedNames(folder, sources)) {
     const std::string path = folder + "/" + name;
     SourceItem item;
     struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !StatItem(path, item)) {
-      throw InputError("cannot read " + path + ": " + std::strerror(errno));
+    if (::lstat(path.c_str(), &link) != 0) {
+      sources.Problems.push_back("cannot read " + path + ": " + std::strerror(errno));
+      continue;
     }
-    if (Excluded(excludes, prefix + name, item.Folder)) {
+    const bool read = StatItem(path, item);
+    const int error = errno;
+    if (Excluded(excludes, prefix + name, read && item.Folder)) {
       ++sources.LeftOut;
       empty = false;
       continue;
     }
+    if (!read) {
+      sources.Problems.push_back(S_ISLNK(link.st_mode) && error == ENOENT
+                                     ? MissingTargetProblem(path, prefix + name)
+                                     : "cannot read " + path + ": " + std::strerror(error));
+      empty = false;
+      continue;
+    }
     if (item.Folder && S_ISLNK(link.st_mode)) {
-      sources.Warnings.push_back(path + ": a symbolic link to a folder, left out");
+      sources.LinkedFolders.push_back(path);
       continue;
     }
     if (!item.Folder && !S_ISREG(item.Mode)) {
@@ -102,25 +152,31 @@ Sources CollectSources(const std::vector<std::string>& paths, const std::vector<
   for (std::string path : paths) {
     while (path.size() > 1 && path.ends_with('/')) path.pop_back();
     SourceItem item;
-    if (!StatItem(path, item)) throw InputError("cannot read source " + path + ": " + std::strerror(errno));
-    if (item.Folder) {
+    if (!StatItem(path, item)) {
+      sources.Problems.push_back("cannot read source " + path + ": " + std::strerror(errno));
+    } else if (item.Folder) {
       Walk(path, "", excludes, sources);
     } else if (Lower(path).ends_with(".zip")) {
       sources.Zips.push_back(path);
     } else if (!S_ISREG(item.Mode)) {
-      throw InputError("source " + path + " is not a regular file");
+      sources.Problems.push_back("source " + path + " is not a regular file");
     } else {
       item.Name = path.substr(path.rfind('/') + 1);
       if (Excluded(excludes, item.Name, false)) ++sources.LeftOut;
       else sources.Items.push_back(std::move(item));
     }
   }
-  std::set<std::string> seen;
+  std::map<std::string, const SourceItem*> seen;
   for (const SourceItem& item : sources.Items) {
-    if (!seen.insert(Lower(item.Name)).second) {
-      throw InputError("two entries would be named " + item.Name + " (names are compared without "
-                       "case, as Windows compares them)");
-    }
+    const auto [first, added] = seen.emplace(Lower(item.Name), &item);
+    if (added) continue;
+    const SourceItem& other = *first->second;
+    sources.Problems.push_back(
+        other.Name == item.Name
+            ? "two entries would be named " + item.Name + " (" + other.Path + " and " + item.Path + ")"
+            : "two entries would be named " + other.Name + " and " + item.Name + ", which Windows "
+              "takes for one name (it compares names without case): " + other.Path + " and " + item.Path +
+              "; rename one, or leave one out with --exclude " + ShellWord(ExactPattern(item.Name)));
   }
   return sources;
 }

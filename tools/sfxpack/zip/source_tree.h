@@ -22,16 +22,21 @@ struct SourceItem {
 struct Sources {
   std::vector<SourceItem> Items;  // in the order of the sources, each folder sorted by name
   std::vector<std::string> Zips;
-  std::vector<std::string> Warnings;  // special files left out
-  std::vector<std::string> Folders;   // every folder walked, for the depfile
-  std::size_t LeftOut = 0;            // files and folders the exclude patterns left out
+  std::vector<std::string> Warnings;       // special files left out
+  std::vector<std::string> LinkedFolders;  // symbolic links to folders, left out (not followed)
+  std::vector<std::string> Folders;        // every folder walked, for the depfile
+  std::size_t LeftOut = 0;                 // files and folders the exclude patterns left out
+  std::vector<std::string> Problems;       // what keeps the sources from being packed
 };
 
-// Collects the sources. A file whose name ends in .zip (any case) is taken as a zip. A file or
-// folder that one of the exclude patterns matches (on its name inside the archive) is left out
-// and counted, a folder with all it holds; a folder of which everything was left out gets no
-// folder entry. InputError for a source that does not exist or a folder that cannot be read;
-// two items of one name are an error too.
+// Collects the sources, walking every one to its end whatever it finds. A file whose name ends
+// in .zip (any case) is taken as a zip. A file or folder that one of the exclude patterns
+// matches (on its name inside the archive) is left out and counted, a folder with all it holds;
+// a folder of which everything was left out gets no folder entry. Problems lists, in the order
+// of the walk, each source that does not exist, item or folder that cannot be read, symbolic
+// link whose target is missing (with the --exclude that leaves it out), and then each pair of
+// names that differ only in case (with the --exclude that leaves the second out); the caller
+// reports them.
 Sources CollectSources(const std::vector<std::string>& paths, const std::vector<std::string>& excludes);
 
 // The Windows FILETIME (100 ns since 1601) of a Unix time.
