@@ -1,33 +1,27 @@
 """Encrypted entries under Wine, from Info-ZIP zip -P archives: the PASSWD prompt, its three
 tries, Cancel, and a password that serves the later entries."""
 
-import shutil
-import struct
-import subprocess
-import zlib
-
 import pytest
 
 from driver_session import box_text, control, windows_path
 from test_extraction import ALL_EXTRACTED, finish
+from zip_passwords import forms_tried_before, passes_check, zip_with_password
 
 SELECTED_FAILED = "The selected file(s) couldn't get extracted."
 PASSWORD_EDIT = 201
 FILES = {"a.txt": b"first file\r\n", "b.txt": b"second file\r\n" * 50}
 
 
-def encrypted_with(tmp_path, sfx_of, password):
+def encrypted_with(tmp_path, sfx_of, password, refused=()):
     """A combined file of FILES encrypted with Info-ZIP's zip -P, which takes the password's bytes
-    as they are, and the folder it extracts into."""
-    if not shutil.which("zip"):
-        pytest.skip("zip is not installed (scripts/setup installs it)")
+    as they are, and the folder it extracts into; no entry lets one of the refused passwords
+    through its check."""
     folder = tmp_path / "plain"
     folder.mkdir()
     for name, data in FILES.items():
         (folder / name).write_bytes(data)
     archive = tmp_path / "enc.zip"
-    subprocess.run([b"zip", b"-q", b"-P", password, bytes(archive), *map(str.encode, FILES)], cwd=folder,
-                   check=True)
+    zip_with_password(folder, archive, password, FILES, refused)
     out = tmp_path / "out"
     return sfx_of(archive.read_bytes(), destination=windows_path(out)), out
 
@@ -37,34 +31,12 @@ def encrypted_sfx(tmp_path, sfx_of):
     return encrypted_with(tmp_path, sfx_of, b"secret")
 
 
-def opens_first_entry(archive, password):
-    """Whether the password passes the one-byte check of the first entry's encryption header, as
-    the stub tests it (about one wrong password in 256 does)."""
-    flags, time, crc = struct.unpack_from("<H2xH2xI", archive, 6)
-    name_length, extra_length = struct.unpack_from("<HH", archive, 26)
-    start = 30 + name_length + extra_length
-    keys = [0x12345678, 0x23456789, 0x34567890]
-
-    def update(byte):
-        keys[0] = zlib.crc32(bytes([byte]), keys[0] ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
-        keys[1] = ((keys[1] + (keys[0] & 0xFF)) * 134775813 + 1) & 0xFFFFFFFF
-        keys[2] = zlib.crc32(bytes([keys[1] >> 24]), keys[2] ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
-
-    for byte in password.encode("ascii"):
-        update(byte)
-    for cipher in archive[start:start + 12]:
-        t = (keys[2] & 0xFFFF) | 2
-        plain = cipher ^ (((t * (t ^ 1)) >> 8) & 0xFF)
-        update(plain)
-    return plain == ((time >> 8) if flags & 8 else (crc >> 24))
-
-
 def wrong_passwords(path, count):
     """Passwords that the first entry of the combined file refuses."""
     data = path.read_bytes()
     archive = data[data.index(b"PK\x03\x04"):]
     guesses = (f"wrong{n}" for n in range(1000))
-    return [g for g in guesses if not opens_first_entry(archive, g)][:count]
+    return [g for g in guesses if not passes_check(archive, 0, g.encode("ascii"))][:count]
 
 
 def prompt(run):
@@ -134,7 +106,9 @@ def test_right_password_at_the_second_prompt_serves_every_entry(encrypted_sfx, l
 def test_password_with_an_umlaut_opens_archives_of_each_code_page(tmp_path, sfx_of, launch, encoding):
     # UTF-8 as today's systems give it, code page 1252 or 437 as Windows gave it to the programs
     # that encrypted archives before.
-    path, out = encrypted_with(tmp_path, sfx_of, "Müller".encode(encoding))
+    # The forms tried before the archive's own must fail their check, as they do but for one in 256.
+    path, out = encrypted_with(tmp_path, sfx_of, "Müller".encode(encoding),
+                               refused=forms_tried_before("Müller", encoding))
     run = launch(path)
     start(run)
     answer(run, "Müller")

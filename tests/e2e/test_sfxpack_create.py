@@ -13,6 +13,7 @@ import pytest
 
 from build_folders import ROOT
 from test_sfxpack_listing import bare_stub
+from zip_passwords import forms_tried_before, zip_with_password
 
 NTFS_EPOCH = 11644473600  # seconds from 1601 to 1970
 MODIFIED_NS = 1_600_000_000_123_456_700  # 2020-09-13, exact to the FILETIME unit
@@ -222,10 +223,11 @@ def test_password_is_read_by_other_tools_and_never_shown(tmp_path, sfxpack_exe):
 
 @pytest.mark.parametrize("encoding", ["utf-8", "cp1252", "cp437"])
 def test_test_tries_a_typed_password_in_each_code_page_as_the_stub(tmp_path, sfxpack_exe, encoding):
-    # The stub on a Western system: as typed (UTF-8), in code page 1252, in code page 437.
-    needs("zip")
+    # The stub on a Western system: as typed (UTF-8), in code page 1252, in code page 437. The
+    # forms tried before the archive's own must fail their check, as they do but for one in 256.
     (tmp_path / "a.txt").write_bytes(b"umlaut")
-    subprocess.run([b"zip", b"-q", b"-P", "Müller".encode(encoding), b"in.zip", b"a.txt"], cwd=tmp_path, check=True)
+    zip_with_password(tmp_path, tmp_path / "in.zip", "Müller".encode(encoding), ["a.txt"],
+                      refused=forms_tried_before("Müller", encoding))
     out = tmp_path / "out.exe"
     create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), tmp_path / "in.zip", "-o", out)
     run = subprocess.run([sfxpack_exe, "test", out, "--password", "Müller"], capture_output=True, text=True)
