@@ -74,6 +74,9 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
   std::uint8_t* out = w + s.Pos;
   std::uint8_t* const outLimit = w + HalfEnd(s.Pos) - FastWindowMargin;
   const unsigned matchLimit = HalfEnd(s.Pos) - CopyOverrun;  // a window position
+  // Until the first half is written out the position counts the output so far; no half ends
+  // inside the loop before its last match, so this holds for the whole loop.
+  const unsigned reach = HistoryFull ? WindowRing : 0;
   const BitWord lmask = LowBits(~BitWord(0), lbits);
   BitWord dmask = LowBits(~BitWord(0), dbits);
   if (droot == nullptr) {  // a block without distance codes: a length fails as an invalid code
@@ -144,6 +147,7 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     const unsigned distance = e->Value + static_cast<unsigned>(bits & BitMask[e->Extra]);
     consume(e->Extra);
     const unsigned pos = static_cast<unsigned>(out - w);
+    if (distance > pos + reach) goto failed;
     const unsigned from = (pos - distance) & (WindowRing - 1);
     if (pos + length > matchLimit) {  // the match reaches the end of the half
       out = w + CopyMatch(pos, from, length);
