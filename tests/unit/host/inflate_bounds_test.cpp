@@ -153,7 +153,9 @@ TEST_F(DamagedStreamTest, NeverReadOrWriteOutOfBounds) {
       try {
         const InflateRun run = InflateFromMemory(damaged, data.size());
         EXPECT_LE(run.CompressedTaken, static_cast<std::int64_t>(damaged.size()));
-        if (CutShort(seed)) EXPECT_EQ(run.Outcome, DecodeOutcome::Damaged);
+        if (CutShort(seed)) {
+          EXPECT_EQ(run.Outcome, DecodeOutcome::Damaged);
+        }
       } catch (const ProgramEnded&) {
         ended = true;
       }
@@ -170,7 +172,9 @@ TEST_F(DamagedStreamTest, NeverReadOrWriteOutOfBounds) {
       ended = false;
       try {
         const InflateRun run = InflateFromFile(path, 0, static_cast<std::int64_t>(damaged.size()), data.size());
-        if (CutShort(seed)) EXPECT_EQ(run.Outcome, DecodeOutcome::Damaged);
+        if (CutShort(seed)) {
+          EXPECT_EQ(run.Outcome, DecodeOutcome::Damaged);
+        }
         EXPECT_GE(CompressedLeft, 0);
         EXPECT_LE(SeekArchive(SeekFrom::Current, 0), static_cast<std::int64_t>(damaged.size()));
       } catch (const ProgramEnded&) {
