@@ -4,6 +4,7 @@
 
 #include "dialogs/FWSFXDialogs19.h"
 #include "dialogs/file_list_win.h"
+#include "extract/entry_time.h"
 #include "extract/extract_entry.h"
 #include "extract/file_worker_win.h"
 #include "extract/spanned_volumes.h"
@@ -73,12 +74,13 @@ void LogLeftItems(HWND dialog, HWND list, const std::string& folder, int count) 
   }
 }
 
-// The item counts as extracted: it is deselected and logged.
-void MarkExtracted(int item, const std::string& path) {
+// The item counts as done: it is deselected and logged ("written: PATH", or what the caller
+// says).
+void MarkDone(int item, const std::string& text, const char* what = "written") {
   DeselectItem(RunDialog, item);
   if (LastChanged < 0) FirstChanged = item;
   LastChanged = item;
-  LogLine("written", path.c_str());
+  LogLine(what, text.c_str());
 }
 
 // One selected item, whose full output path is in TargetPath.
@@ -94,9 +96,19 @@ Outcome ExtractItem(HWND dialog, int item, const ArchiveEntry& entry) {
     KnownFolder = folder;
   }
   if (isFolder) return Outcome::Extracted;
-  if (Header.OverwriteMode != 0 && PathExists(TargetPath) &&
-      (Header.OverwriteMode == 1 || !AskOverwrite(dialog)))
-    return Outcome::Kept;
+  // The overwrite policy, for a file that exists: 0 overwrites, 1 keeps it, 4 replaces it only
+  // by a newer entry, and every other mode asks.
+  if (Header.OverwriteMode != 0 && PathExists(TargetPath)) {
+    if (Header.OverwriteMode == 4) {
+      // The file stays and counts as done; it follows the files before it.
+      if (!EntryIsNewer(entry, ExistingFileTime(TargetPath))) {
+        ApplyFinishedFiles();
+        MarkDone(item, TargetPath + " (not newer)", "kept");
+        return Outcome::Kept;
+      }
+    } else if (Header.OverwriteMode == 1 || !AskOverwrite(dialog))
+      return Outcome::Kept;
+  }
   bool passwordRefused = false;
   // The item that a written entry's file carries back to ApplyFinishedFiles.
   ExtractingItem = item;
@@ -121,7 +133,7 @@ void ApplyFinishedFiles(int leave) {
     } else if (!file->Closed)
       ReportError(RunDialog, MsgCannotClose, file->Name);
     else if (file->Item >= 0)
-      MarkExtracted(file->Item, file->Name);
+      MarkDone(file->Item, file->Name);
   }
   Applying = false;
 }
@@ -176,7 +188,7 @@ bool ExtractSelectedEntries(HWND dialog) {
     if (outcome == Outcome::Extracted) {
       // A folder made: it follows the files before it.
       ApplyFinishedFiles();
-      MarkExtracted(i, TargetPath);
+      MarkDone(i, TargetPath);
     }
   }
 

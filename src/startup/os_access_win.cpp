@@ -110,3 +110,26 @@ void TerminateProgram(int exitCode) {
 #endif
   ExitProcess(static_cast<UINT>(exitCode));
 }
+
+namespace {
+std::uint64_t TimeValue(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+}  // namespace
+
+std::uint64_t DosTimeAsFileTime(std::uint32_t dosDateTime) {
+  FILETIME local, utc;
+  if (!DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime),
+                             &local) ||
+      !LocalFileTimeToFileTime(&local, &utc))
+    return 0;
+  return TimeValue(utc);
+}
+
+std::uint64_t ExistingFileTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return 0;
+  return TimeValue(data.ftLastWriteTime);
+}
