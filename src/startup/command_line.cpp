@@ -12,8 +12,9 @@ constexpr char Words[] =
     "/S\0/VERYSILENT\0/SILENT\0/O=OVERWRITE\0/O=SKIP\0/O=NEWER\0/NORUN\0/WAIT\0/?\0/LOG=\0/D=";
 enum Word { WordS, WordVerySilent, WordSilent, WordOverwrite, WordSkip, WordNewer, WordNoRun,
             WordWait, WordHelp, WordLog, WordDestination };
-// The overwrite mode of /O=NEWER: the existing file is replaced only by a newer entry.
-constexpr int OnlyNewerMode = 4;
+// The overwrite modes of /O=OVERWRITE, /O=SKIP and /O=NEWER (an existing file is replaced only
+// by a newer entry).
+constexpr std::int8_t OverwriteModes[] = {0, 1, 4};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -71,8 +72,7 @@ void ParseCommandLine(const char* line) {
       if (i <= WordVerySilent) Switches.Silent = SilentMode::Hidden;
       if (i == WordSilent && Switches.Silent == SilentMode::Off)
         Switches.Silent = SilentMode::ShowProgress;
-      if (i == WordOverwrite || i == WordSkip) Switches.Overwrite = i - WordOverwrite;
-      if (i == WordNewer) Switches.Overwrite = OnlyNewerMode;
+      if (i >= WordOverwrite && i <= WordNewer) Switches.Overwrite = OverwriteModes[i - WordOverwrite];
       Switches.NoRun |= i == WordNoRun;
       Switches.Wait |= i == WordWait;
       Switches.ShowHelp |= i == WordHelp;

@@ -62,7 +62,8 @@ std::vector<std::uint8_t> InflateToMemory(std::uint32_t compressedSize,
   UncompressedLeft = uncompressedSize;
   CompressedLeft = compressedSize;
   Inflate(nullptr, 0);  // from ArchiveHandle
-  block.erase(block.begin() + (MemoryOutput - block.data()), block.end());  // what was written
+  // What was written; the bytes behind it go one by one, which takes less code than an erase.
+  while (block.data() + block.size() != MemoryOutput) block.pop_back();
   MemoryOutput = nullptr;
   if ((RunningCrc ^ 0xFFFFFFFF) != LittleU32(crc)) FatalArchiveCorrupted();
   return block;

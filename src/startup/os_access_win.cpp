@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstring>
+
 #include "startup/os_access.h"
 
 #ifdef FWSFX_COUNT_HEAP
@@ -112,8 +114,11 @@ void TerminateProgram(int exitCode) {
 }
 
 namespace {
+// FILETIME is the 64-bit value in two halves, low first, as it is in memory.
 std::uint64_t TimeValue(const FILETIME& time) {
-  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  std::uint64_t value;
+  std::memcpy(&value, &time, sizeof value);
+  return value;
 }
 }  // namespace
 
