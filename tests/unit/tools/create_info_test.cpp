@@ -118,4 +118,27 @@ TEST(HeaderBlock, CompressedStringsDecodeWithTheExtractorsInflate) {
                                '\0' + "\x05Line\r\nnext" + '\0' + '\0';
   EXPECT_EQ(std::string(decoded.begin(), decoded.end()), expected);
 }
+
+// The licence record behind the header block: its sizes and CRC as the extractor reads them,
+// its text through the extractor's decoder, and the zip data only behind it; the option bit
+// follows the licence whatever the header said.
+TEST(HeaderBlock, LicenceRecordFollowsTheBlockAndDecodesWithTheExtractorsInflate) {
+  const std::string text = "Licence\r\n" + Repeated("Ελληνικά 日本語 terms\r\n", 2000);
+  SfxHeader header{};
+  const StringEntries strings = {{1, "Setup"}};
+  const Bytes plain = EncodeHeaderBlock(header, strings);
+  const Bytes block = EncodeHeaderBlock(header, strings, text);
+  const std::size_t at = Get16(block, 4);  // HeaderSize: the record lies behind it
+  EXPECT_EQ(at, plain.size());
+  EXPECT_EQ(Get16(block, 6), OptionLicence);
+  const std::uint32_t compressed = Get32(block, at), uncompressed = Get32(block, at + 4);
+  EXPECT_EQ(block.size(), at + 12 + compressed);
+  std::uint32_t crc = 0;
+  const Bytes decoded = InflateWithExtractor(block.data() + at + 12, compressed, uncompressed, crc);
+  EXPECT_EQ(crc, Get32(block, at + 8));
+  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), text);
+
+  header.Options = OptionLicence;
+  EXPECT_EQ(EncodeHeaderBlock(header, strings), plain) << "no licence, no option bit";
+}
 }  // namespace

@@ -1,5 +1,6 @@
 #include "header/header_block.h"
 
+#include "header/licence_record.h"
 #include "zip/deflate.h"
 #include "base/failure.h"
 
@@ -25,7 +26,10 @@ Bytes StoredStringBlock(const Bytes& block, bool compressed) {
 }
 }  // namespace
 
-Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings) {
+Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings,
+                        const std::optional<std::string>& licence) {
+  header.Options = static_cast<std::uint16_t>((header.Options & ~OptionLicence) |
+                                              (licence ? OptionLicence : 0));
   const Bytes stored =
       StoredStringBlock(EncodeStringBlock(strings), header.Options & OptionCompressedStrings);
   const std::size_t size = sizeof(SfxHeader) + stored.size();
@@ -42,6 +46,10 @@ Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings) {
   Set16(block, 8, header.OverwriteMode);
   Set16(block, 10, header.StartMessageStyle);
   block.insert(block.end(), stored.begin(), stored.end());
+  if (licence) {
+    const Bytes record = EncodeLicenceRecord(*licence);
+    block.insert(block.end(), record.begin(), record.end());
+  }
   return block;
 }
 
