@@ -47,7 +47,7 @@ class SettingsFileTest : public SfxpackTest {
         {"output", out, 2}, {"stub", PathOf("stub.exe"), 2}, {"source", zip, 2},
         {"offsets", "adjust", 2}, {"quiet", "", 2},
         {"password", "Sesam 42", -1}, {"password-file", WriteText("password.txt", "Sesam 42\n"), -1},
-        {"languages", "", -1}, {"admin", "", -1}, {"icon", "product.ico", -1},
+        {"languages", "", -1}, {"admin", "", -1}, {"icon", "product.ico", -1}, {"licence", "licence.txt", -1},
         {"company", "Müller GmbH", -1}, {"product-name", "Übersetzer", -1}, {"product-version", "2.5", -1},
         {"file-version", "2.5.1.7", -1}, {"file-description", "Setup", -1}, {"copyright", "© 2027", -1}, {"settings", WriteText("inner.cfg", "caption = inner\n"), -1},
         {"sign-cert", "signer.pem", -1}, {"sign-key", "signer.key", -1},
