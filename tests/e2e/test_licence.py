@@ -105,3 +105,23 @@ def test_greek_and_japanese_licence_shows_as_written(tmp_path, sfx_of, launch):
     assert {c["id"]: c["text"] for c in dialog["children"]}[LICENCE] == as_shown(GREEK_JAPANESE)
     run.click(2, "--hwnd", dialog["hwnd"])
     assert run.wait_exit() == 0
+
+
+def test_sfxpack_info_shows_the_licence_and_the_depfile_names_it(tmp_path, stub_exe, sfxpack_exe):
+    import json
+    import subprocess
+    source = tmp_path / "in.zip"
+    source.write_bytes(sample_zip(FILES))
+    licence = licence_file(tmp_path, "\ufeffFirst line\nsecond line\n")
+    out, depfile = tmp_path / "setup.exe", tmp_path / "setup.d"
+    subprocess.run([sfxpack_exe, "create", "--stub", stub_exe, "--zip", source, "--licence", licence, "-o", out,
+                    "--depfile", depfile], check=True, capture_output=True)
+    assert str(licence) in depfile.read_text().split()
+    text = subprocess.run([sfxpack_exe, "info", out], check=True, capture_output=True, text=True).stdout
+    fields = dict(line.split(": ", 1) for line in text.splitlines() if ": " in line)
+    assert (fields["licence"], fields["licence-bytes"], fields["licence-text"]) == ("yes", "25", "First line")
+    assert "licence" in fields["options"]
+    facts = json.loads(subprocess.run([sfxpack_exe, "info", "--json", out], check=True, capture_output=True,
+                                      text=True).stdout)
+    assert (facts["licence"], facts["licence-text"]) == (True, "First line\r\nsecond line\r\n")
+    assert fields["entries"] == "2", "the zip found behind the licence record"
