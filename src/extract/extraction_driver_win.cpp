@@ -40,9 +40,9 @@ int FirstChanged, LastChanged;
 // While an outcome is applied (its box), later ones wait for it.
 bool Applying;
 
-// Extracted: a folder made. Handed: a file written and handed over to be closed; its item is
-// applied with the file's outcome.
-enum class Outcome { Extracted, Handed, Kept, EndRun };
+// Done: the item counted as done at once (a folder made, a file kept as not newer). Handed: a
+// file written and handed over to be closed; its item is applied with the file's outcome.
+enum class Outcome { Done, Handed, Kept, EndRun };
 
 // A silent run asks nothing and keeps the file.
 bool AskOverwrite(HWND dialog) {
@@ -83,6 +83,13 @@ void MarkDone(int item, const std::string& text, const char* what = "written") {
   LogLine(what, text.c_str());
 }
 
+// The item is done without a file handed over: it follows the files before it.
+Outcome DoneAtOnce(int item, const std::string& text, const char* what = "written") {
+  ApplyFinishedFiles();
+  MarkDone(item, text, what);
+  return Outcome::Done;
+}
+
 // One selected item, whose full output path is in TargetPath.
 Outcome ExtractItem(HWND dialog, int item, const ArchiveEntry& entry) {
   const std::string stripped = StripTrailingBackslashes(TargetPath);
@@ -95,17 +102,14 @@ Outcome ExtractItem(HWND dialog, int item, const ArchiveEntry& entry) {
     }
     KnownFolder = folder;
   }
-  if (isFolder) return Outcome::Extracted;
+  if (isFolder) return DoneAtOnce(item, TargetPath);
   // The overwrite policy, for a file that exists: 0 overwrites, 1 keeps it, 4 replaces it only
   // by a newer entry, and every other mode asks.
   if (Header.OverwriteMode != 0 && PathExists(TargetPath)) {
     if (Header.OverwriteMode == 4) {
-      // The file stays and counts as done; it follows the files before it.
-      if (!EntryIsNewer(entry, ExistingFileTime(TargetPath))) {
-        ApplyFinishedFiles();
-        MarkDone(item, TargetPath + " (not newer)", "kept");
-        return Outcome::Kept;
-      }
+      // The file stays and counts as done.
+      if (!EntryIsNewer(entry, ExistingFileTime(TargetPath)))
+        return DoneAtOnce(item, TargetPath + " (not newer)", "kept");
     } else if (Header.OverwriteMode == 1 || !AskOverwrite(dialog))
       return Outcome::Kept;
   }
@@ -183,13 +187,7 @@ bool ExtractSelectedEntries(HWND dialog) {
     if (!IsPlainEntryName(text) || !StaysInside(TargetPath, inside)) continue;
     // The same path twice: the file is written again only once its first copy is closed.
     if (PathInFlight(TargetPath)) ApplyFinishedFiles();
-    const Outcome outcome = ExtractItem(dialog, i, entry);
-    if (outcome == Outcome::EndRun) break;
-    if (outcome == Outcome::Extracted) {
-      // A folder made: it follows the files before it.
-      ApplyFinishedFiles();
-      MarkDone(i, TargetPath);
-    }
+    if (ExtractItem(dialog, i, entry) == Outcome::EndRun) break;
   }
 
   // The run's result counts only closed files: every file handed over is applied first, also

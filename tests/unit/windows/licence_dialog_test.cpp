@@ -67,7 +67,9 @@ TEST_F(LicenceDialogTest, ShowsTheTextWholeInAReadOnlyScrolledEditWithDeclineAsD
   EXPECT_EQ(GetFocus(), edit);
   DWORD start = 1, end = 1;
   SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(end - start, 0u) << "nothing selected at first";
+  EXPECT_EQ(end, 0u) << "nothing selected at first, the caret at the start";
+  EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the text shown from its start";
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), 0) << "nothing to undo";
 }
 
 // Messages posted into the modal loop once the dialog is up, to the control that has the focus.
