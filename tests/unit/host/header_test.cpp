@@ -53,15 +53,25 @@ struct CompressedForm {
   std::uint32_t CrcXor = 0;
 };
 
-std::string Compress(const std::string& block, CompressedForm form = {}) {
+// The deflated form of the bytes behind a head of its compressed and uncompressed sizes (each a
+// Size, little-endian) and its CRC-32, as the string block and the licence record store it.
+template <typename Size>
+std::string Deflated(const std::string& block, CompressedForm form) {
   const Bytes plain(block.begin(), block.end());
   const Bytes stream = ZlibRawDeflate(plain, 9, Z_DEFAULT_STRATEGY);
   std::string out;
-  PutU16(out, static_cast<std::uint16_t>(static_cast<int>(stream.size()) + form.CompressedDelta));
-  PutU16(out, static_cast<std::uint16_t>(static_cast<int>(block.size()) + form.UncompressedDelta));
+  for (const int size : {static_cast<int>(stream.size()) + form.CompressedDelta,
+                         static_cast<int>(block.size()) + form.UncompressedDelta}) {
+    const auto field = static_cast<Size>(size);
+    out.append(reinterpret_cast<const char*>(&field), sizeof field);
+  }
   PutU32(out, ZlibCrc32(plain) ^ form.CrcXor);
   out.append(stream.begin(), stream.end());
   return out;
+}
+
+std::string Compress(const std::string& block, CompressedForm form = {}) {
+  return Deflated<std::uint16_t>(block, form);
 }
 
 std::uint16_t CompressedSizeOf(const std::string& form) {
@@ -72,14 +82,7 @@ std::uint16_t CompressedSizeOf(const std::string& form) {
 
 // The licence record of the text; the head's fields can be falsified.
 std::string LicenceRecord(const std::string& text, CompressedForm form = {}) {
-  const Bytes plain(text.begin(), text.end());
-  const Bytes stream = ZlibRawDeflate(plain, 9, Z_DEFAULT_STRATEGY);
-  std::string out;
-  PutU32(out, static_cast<std::uint32_t>(static_cast<int>(stream.size()) + form.CompressedDelta));
-  PutU32(out, static_cast<std::uint32_t>(static_cast<int>(text.size()) + form.UncompressedDelta));
-  PutU32(out, ZlibCrc32(plain) ^ form.CrcXor);
-  out.append(stream.begin(), stream.end());
-  return out;
+  return Deflated<std::uint32_t>(text, form);
 }
 
 class ReadHeaderTest : public CoreTest {

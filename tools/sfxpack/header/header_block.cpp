@@ -17,14 +17,24 @@ Bytes StoredStringBlock(const Bytes& block, bool compressed) {
   }
   const Bytes packed = RawDeflate(block);
   if (packed.size() > 0xFFFF) throw InputError("compressed string block does not fit 16 bits");
-  Bytes stored;
-  Append16(stored, static_cast<std::uint16_t>(packed.size()));
-  Append16(stored, static_cast<std::uint16_t>(block.size()));
-  Append32(stored, ZipCrc(block));
-  stored.insert(stored.end(), packed.begin(), packed.end());
-  return stored;
+  return DeflatedRecord(block, packed, 2);
 }
 }  // namespace
+
+Bytes DeflatedRecord(const Bytes& data, const Bytes& packed, unsigned sizeBytes) {
+  Bytes record;
+  const auto appendSize = [&](std::size_t size) {
+    if (sizeBytes == 2)
+      Append16(record, static_cast<std::uint16_t>(size));
+    else
+      Append32(record, static_cast<std::uint32_t>(size));
+  };
+  appendSize(packed.size());
+  appendSize(data.size());
+  Append32(record, ZipCrc(data));
+  record.insert(record.end(), packed.begin(), packed.end());
+  return record;
+}
 
 Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings,
                         const std::optional<std::string>& licence) {

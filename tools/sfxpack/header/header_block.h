@@ -30,6 +30,11 @@ constexpr HeaderStringName HeaderStringNames[] = {
 Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings,
                         const std::optional<std::string>& licence = std::nullopt);
 
+// The data's raw deflate stream packed behind a head of its compressed size C and its size U,
+// each sizeBytes (2 or 4) little-endian, and its CRC-32: the stored form of the compressed string
+// block and of the licence record. The caller sees to it that the sizes fit.
+Bytes DeflatedRecord(const Bytes& data, const Bytes& packed, unsigned sizeBytes);
+
 // The 12 header bytes at the offset of the file; InputError when the file ends before them.
 SfxHeader ReadSfxHeader(const Bytes& file, std::size_t at);
 

@@ -1,6 +1,7 @@
 #include "header/licence_record.h"
 
 #include "base/failure.h"
+#include "header/header_block.h"
 #include "startup/licence.h"
 #include "text/utf8_text.h"
 #include "zip/deflate.h"
@@ -46,13 +47,7 @@ std::string ReadLicenceFile(const std::string& path) {
 
 Bytes EncodeLicenceRecord(const std::string& text) {
   const Bytes plain(text.begin(), text.end());
-  const Bytes packed = RawDeflate(plain);
-  Bytes record;
-  Append32(record, static_cast<std::uint32_t>(packed.size()));
-  Append32(record, static_cast<std::uint32_t>(plain.size()));
-  Append32(record, ZipCrc(plain));
-  record.insert(record.end(), packed.begin(), packed.end());
-  return record;
+  return DeflatedRecord(plain, RawDeflate(plain), 4);
 }
 
 std::string ReadLicenceRecord(const Bytes& file, std::size_t at, std::size_t& size) {
