@@ -7,20 +7,14 @@
 #include "strings/dialog_texts.h"
 
 namespace {
-// Puts the UTF-8 text into the edit as UTF-16, so that it shows as written also where the ANSI
-// code page is not UTF-8 (before Windows 10 1903) and could not hold its characters. It goes in
-// as a replacement of the empty selection: under Wine that lays out a long text many times
-// faster than setting the window text. A replacement is held to the edit's limit, so the limit
-// goes first (0: as much as the control holds); the caret then goes back to the start.
-void PutText(HWND edit, const std::vector<std::uint8_t>& text) {
+// Sets the UTF-8 text as the edit's text in UTF-16, so that it shows as written also where the
+// ANSI code page is not UTF-8 (before Windows 10 1903) and could not hold its characters.
+void SetWideText(HWND edit, const std::vector<std::uint8_t>& text) {
   const int size = static_cast<int>(text.size());
   // Never more UTF-16 units than UTF-8 bytes; the edit keeps a copy of its own.
   const std::unique_ptr<wchar_t[]> wide(new wchar_t[text.size() + 1]);
   wide[MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char*>(text.data()), size, wide.get(), size)] = 0;
-  SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
-  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.get()));
-  SendMessageA(edit, EM_SETSEL, 0, 0);
-  SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+  SetWindowTextW(edit, wide.get());
 }
 }  // namespace
 
@@ -29,7 +23,7 @@ INT_PTR CALLBACK LicenceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_INITDIALOG: {
       ApplyDialogTexts(dialog, DialogLicence);
       const HWND edit = GetDlgItem(dialog, IDC_TEXT);
-      PutText(edit, *reinterpret_cast<const std::vector<std::uint8_t>*>(lParam));
+      SetWideText(edit, *reinterpret_cast<const std::vector<std::uint8_t>*>(lParam));
       // The focus goes to the text, for scrolling by keys, without selecting it all as the
       // dialog's own first focus would.
       SetFocus(edit);
