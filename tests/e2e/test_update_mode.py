@@ -8,7 +8,7 @@ import pytest
 
 from driver_session import box_text, control, windows_path
 from sfx_files import sample_zip
-from test_extraction import ALL_EXTRACTED, tree_files
+from test_extraction import ALL_EXTRACTED, SELECTED_FAILED, answer_overwrite, tree_files
 from test_unattended import log_lines, run_unseen
 
 ENTRY_TIME = (2026, 6, 1, 12, 0, 0)
@@ -72,3 +72,25 @@ def test_radio_button_picks_the_mode_and_nothing_asks(launch, update):
     assert box_text(run.answer_box("ok")) == ALL_EXTRACTED, "no overwrite prompt before it"
     assert run.wait_exit() == 0
     assert tree_files(tree) == expected_tree()
+
+
+def test_a_folder_in_the_way_fails_and_without_the_choice_the_next_run_asks(tmp_path, sfx_of, launch):
+    """A folder where a file goes fails as with Overwrite. Without the overwrite choice an
+    incomplete run turns "only newer" into asking, as it does every mode: a file that a failed
+    entry left behind carries the entry's time and would be kept as not newer."""
+    out = tmp_path / "out"
+    (out / "readme.txt").mkdir(parents=True)
+    run = launch(sfx_of(sample_zip({"readme.txt": b"new", "other.txt": b"new"}), destination=windows_path(out),
+                        overwrite="newer", options=["hide-overwrite"]))
+    dialog = run.main_dialog()
+    run.click(1, "--hwnd", dialog["hwnd"])
+    assert box_text(run.answer_box_and_wait("ok")).startswith("Cannot write to ")
+    assert box_text(run.answer_box_and_wait("ok")) == SELECTED_FAILED
+    # Start selects every item again: both files exist now, and each is asked about.
+    run.click(1, "--hwnd", dialog["hwnd"])
+    asked = [answer_overwrite(run, "no") for _ in range(2)]
+    assert sorted(question.split("\\")[-1].split(" ")[0] for question in asked) == ["other.txt", "readme.txt"]
+    assert box_text(run.answer_box_and_wait("ok")) == SELECTED_FAILED
+    run.click(2, "--hwnd", dialog["hwnd"])
+    assert run.wait_exit() == 0
+    assert tree_files(out) == {"other.txt": b"new"}
