@@ -10,6 +10,7 @@ set(FWSFX_CORE_SOURCES
   src/extract/crc32.cpp
   src/extract/crypt.cpp
   src/extract/entry_input.cpp
+  src/extract/entry_time.cpp
   src/extract/extract_entry.cpp
   src/extract/spanned_volumes.cpp
   src/extract/target_path.cpp
@@ -22,6 +23,7 @@ set(FWSFX_CORE_SOURCES
   src/startup/file_access.cpp
   src/startup/header.cpp
   src/startup/launch_checks.cpp
+  src/startup/licence.cpp
   src/startup/path_text.cpp
   src/startup/shutdown.cpp
   src/startup/vars.cpp

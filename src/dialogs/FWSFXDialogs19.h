@@ -28,3 +28,8 @@ INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 // 2 (No, also Esc). With "Don't ask again" checked the answer becomes the overwrite mode and the
 // main dialog's radio buttons show it.
 INT_PTR CALLBACK FileExistDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The procedure of LICENCE, given the licence text (a const std::vector<std::uint8_t>* of UTF-8)
+// as its parameter: shows it whole in the read-only edit 201; Accept ends with 1, Decline (the
+// default button), Esc and the close box with 2.
+INT_PTR CALLBACK LicenceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

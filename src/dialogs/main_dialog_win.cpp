@@ -31,18 +31,19 @@ constexpr int ClassNameLength = 64;
 // The destination row, which the progress bar replaces during a run.
 constexpr int DestinationRow[] = {IDC_FOLDER_LABEL, IDC_TEXT, IDC_BROWSE};
 
-constexpr int HiddenOverwriteUnits = 23;
+constexpr int HiddenOverwriteUnits = 34;  // the group's two rows
 constexpr int HiddenRunUnits = 10;
 constexpr int HiddenBothUnits = 15;  // the run row's share when the overwrite group is gone too
 
-constexpr int OverwriteGroup[] = {IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM, IDC_OVERWRITE_GROUP};
+constexpr int OverwriteGroup[] = {IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM, IDC_ONLY_NEWER,
+                                   IDC_OVERWRITE_GROUP};
 // Controls moved up when the dialog shrinks.
 constexpr int MovedUp[] = {IDC_SHOW_FILES, IDC_RUN_AFTER, IDC_ABOUT, IDOK, IDCANCEL, IDC_LOWER_LINE};
 
 // Controls below the list, moved down when it is shown.
 constexpr int BelowList[] = {IDC_OVERWRITE_GROUP, IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM,
-                             IDC_SHOW_FILES,      IDC_RUN_AFTER, IDC_ABOUT,         IDOK,
-                             IDCANCEL,            IDC_LOWER_LINE};
+                             IDC_ONLY_NEWER,      IDC_SHOW_FILES, IDC_RUN_AFTER,    IDC_ABOUT,
+                             IDOK,                IDCANCEL,       IDC_LOWER_LINE};
 
 // Pixels at 96 dots per inch, in pixels at the system's DPI (the program declares itself aware of
 // it, so Windows does not stretch the dialog).
@@ -84,7 +85,7 @@ void SetUpRunCheckBox(HWND dialog) {
   SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
 }
 
-// Without the overwrite choice (23 units) and without the offer of the run command (10 units,
+// Without the overwrite choice (34 units) and without the offer of the run command (10 units,
 // 15 with the choice gone too) the dialog is lower and the controls below move up.
 void ShrinkForHiddenControls(HWND dialog) {
   int units = 0;
@@ -260,6 +261,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           return FALSE;
         case IDC_OVERWRITE:
         case IDC_KEEP_EXISTING:
+        case IDC_ONLY_NEWER:
           Header.OverwriteMode = static_cast<std::uint16_t>(LOWORD(wParam) - IDC_OVERWRITE);
           return FALSE;
         case IDC_CONFIRM:

@@ -4,6 +4,7 @@
 
 #include "dialogs/FWSFXDialogs19.h"
 #include "dialogs/file_list_win.h"
+#include "extract/entry_time.h"
 #include "extract/extract_entry.h"
 #include "extract/file_worker_win.h"
 #include "extract/spanned_volumes.h"
@@ -39,9 +40,9 @@ int FirstChanged, LastChanged;
 // While an outcome is applied (its box), later ones wait for it.
 bool Applying;
 
-// Extracted: a folder made. Handed: a file written and handed over to be closed; its item is
-// applied with the file's outcome.
-enum class Outcome { Extracted, Handed, Kept, EndRun };
+// Done: the item counted as done at once (a folder made, a file kept as not newer). Handed: a
+// file written and handed over to be closed; its item is applied with the file's outcome.
+enum class Outcome { Done, Handed, Kept, EndRun };
 
 // A silent run asks nothing and keeps the file.
 bool AskOverwrite(HWND dialog) {
@@ -73,12 +74,20 @@ void LogLeftItems(HWND dialog, HWND list, const std::string& folder, int count) 
   }
 }
 
-// The item counts as extracted: it is deselected and logged.
-void MarkExtracted(int item, const std::string& path) {
+// The item counts as done: it is deselected and logged ("written: PATH", or what the caller
+// says).
+void MarkDone(int item, const std::string& text, const char* what = "written") {
   DeselectItem(RunDialog, item);
   if (LastChanged < 0) FirstChanged = item;
   LastChanged = item;
-  LogLine("written", path.c_str());
+  LogLine(what, text.c_str());
+}
+
+// The item is done without a file handed over: it follows the files before it.
+Outcome DoneAtOnce(int item, const std::string& text, const char* what = "written") {
+  ApplyFinishedFiles();
+  MarkDone(item, text, what);
+  return Outcome::Done;
 }
 
 // One selected item, whose full output path is in TargetPath.
@@ -93,10 +102,17 @@ Outcome ExtractItem(HWND dialog, int item, const ArchiveEntry& entry) {
     }
     KnownFolder = folder;
   }
-  if (isFolder) return Outcome::Extracted;
-  if (Header.OverwriteMode != 0 && PathExists(TargetPath) &&
-      (Header.OverwriteMode == 1 || !AskOverwrite(dialog)))
-    return Outcome::Kept;
+  if (isFolder) return DoneAtOnce(item, TargetPath);
+  // The overwrite policy, for a file that exists: 0 overwrites, 1 keeps it, 4 replaces it only
+  // by a newer entry, and every other mode asks.
+  if (Header.OverwriteMode != 0 && PathExists(TargetPath)) {
+    if (Header.OverwriteMode == 4) {
+      // The file stays and counts as done.
+      if (!EntryIsNewer(entry, ExistingFileTime(TargetPath)))
+        return DoneAtOnce(item, TargetPath + " (not newer)", "kept");
+    } else if (Header.OverwriteMode == 1 || !AskOverwrite(dialog))
+      return Outcome::Kept;
+  }
   bool passwordRefused = false;
   // The item that a written entry's file carries back to ApplyFinishedFiles.
   ExtractingItem = item;
@@ -121,7 +137,7 @@ void ApplyFinishedFiles(int leave) {
     } else if (!file->Closed)
       ReportError(RunDialog, MsgCannotClose, file->Name);
     else if (file->Item >= 0)
-      MarkExtracted(file->Item, file->Name);
+      MarkDone(file->Item, file->Name);
   }
   Applying = false;
 }
@@ -171,13 +187,7 @@ bool ExtractSelectedEntries(HWND dialog) {
     if (!IsPlainEntryName(text) || !StaysInside(TargetPath, inside)) continue;
     // The same path twice: the file is written again only once its first copy is closed.
     if (PathInFlight(TargetPath)) ApplyFinishedFiles();
-    const Outcome outcome = ExtractItem(dialog, i, entry);
-    if (outcome == Outcome::EndRun) break;
-    if (outcome == Outcome::Extracted) {
-      // A folder made: it follows the files before it.
-      ApplyFinishedFiles();
-      MarkExtracted(i, TargetPath);
-    }
+    if (ExtractItem(dialog, i, entry) == Outcome::EndRun) break;
   }
 
   // The run's result counts only closed files: every file handed over is applied first, also

@@ -170,13 +170,8 @@ void SetFileTimes(FileHandle, std::uint64_t created, std::uint64_t accessed,
   std::memcpy(State.NextTimes, times, sizeof State.NextTimes);
 }
 
-void SetDosFileTime(FileHandle, std::uint32_t dosDateTime) {
-  FILETIME local;
-  FILETIME* const times = Reach().NextTimes;
-  std::memset(times, 0, sizeof State.NextTimes);
-  if (DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime),
-                            &local))
-    LocalFileTimeToFileTime(&local, &times[2]);
+void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
+  SetFileTimes(handle, 0, 0, DosTimeAsFileTime(dosDateTime));
 }
 
 // A file that exists already is replaced only once every earlier one is written and applied:

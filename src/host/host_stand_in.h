@@ -27,6 +27,10 @@ struct RecordedTime {
 };
 extern std::vector<RecordedTime> RecordedTimes;
 
+// Every licence shown, in order; each is answered from LicenceAnswers (accepted when it is empty).
+extern std::vector<std::string> ShownLicences;
+extern std::deque<bool> LicenceAnswers;
+
 // The volume label every drive reports; empty: it cannot be read.
 extern std::string DriveLabel;
 

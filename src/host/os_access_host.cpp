@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "host/host_stand_in.h"
 #include "startup/os_access.h"
@@ -13,6 +14,8 @@ std::vector<RecordedBox> RecordedBoxes;
 std::deque<int> BoxAnswers;
 std::vector<RecordedTime> RecordedTimes;
 std::string DriveLabel;
+std::vector<std::string> ShownLicences;
+std::deque<bool> LicenceAnswers;
 
 FileHandle OpenHostFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
@@ -33,6 +36,8 @@ void ResetStandIn() {
   WrongPasswordSignals = 0;
   PendingMessages = nullptr;
   DriveLabel.clear();
+  ShownLicences.clear();
+  LicenceAnswers.clear();
   ListedItems.clear();
   VolumeSetPrepared = 0;
   RefuseBlock = nullptr;
@@ -114,6 +119,41 @@ void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t access
 
 void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime) {
   RecordedTimes.push_back({handle, 0, 0, 0, dosDateTime});
+}
+
+namespace {
+// 100-ns steps between 1601-01-01 and 1970-01-01, the starts of FILETIME and of Unix time.
+constexpr std::uint64_t UnixEpochAsFileTime = 116444736000000000;
+}  // namespace
+
+// As Windows converts it: the fields as local time of the process's time zone (TZ).
+std::uint64_t DosTimeAsFileTime(std::uint32_t dosDateTime) {
+  struct tm local = {};
+  local.tm_year = static_cast<int>((dosDateTime >> 25) & 0x7F) + 80;
+  local.tm_mon = static_cast<int>((dosDateTime >> 21) & 0x0F) - 1;
+  local.tm_mday = static_cast<int>((dosDateTime >> 16) & 0x1F);
+  local.tm_hour = static_cast<int>((dosDateTime >> 11) & 0x1F);
+  local.tm_min = static_cast<int>((dosDateTime >> 5) & 0x3F);
+  local.tm_sec = static_cast<int>(dosDateTime & 0x1F) * 2;
+  local.tm_isdst = -1;
+  if (local.tm_mon < 0 || local.tm_mday == 0) return 0;
+  const time_t seconds = ::mktime(&local);
+  return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds) * 10'000'000 + UnixEpochAsFileTime;
+}
+
+std::uint64_t ExistingFileTime(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+  return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 10'000'000 +
+         static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 100 + UnixEpochAsFileTime;
+}
+
+bool ShowLicenceDialog(const std::vector<std::uint8_t>& text) {
+  ShownLicences.emplace_back(text.begin(), text.end());
+  if (LicenceAnswers.empty()) return true;
+  const bool accepted = LicenceAnswers.front();
+  LicenceAnswers.pop_front();
+  return accepted;
 }
 
 // At once: the host has no file-system worker, and its times are set already.

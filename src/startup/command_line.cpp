@@ -9,9 +9,12 @@ CommandLineSwitches Switches;
 namespace {
 // The switches in upper case, in the order of Word: the whole words, then those with a value.
 constexpr char Words[] =
-    "/S\0/VERYSILENT\0/SILENT\0/O=OVERWRITE\0/O=SKIP\0/NORUN\0/WAIT\0/?\0/LOG=\0/D=";
-enum Word { WordS, WordVerySilent, WordSilent, WordOverwrite, WordSkip, WordNoRun, WordWait,
-            WordHelp, WordLog, WordDestination };
+    "/S\0/VERYSILENT\0/SILENT\0/O=OVERWRITE\0/O=SKIP\0/O=NEWER\0/NORUN\0/WAIT\0/?\0/LOG=\0/D=";
+enum Word { WordS, WordVerySilent, WordSilent, WordOverwrite, WordSkip, WordNewer, WordNoRun,
+            WordWait, WordHelp, WordLog, WordDestination };
+// The overwrite modes of /O=OVERWRITE, /O=SKIP and /O=NEWER (an existing file is replaced only
+// by a newer entry).
+constexpr std::int8_t OverwriteModes[] = {0, 1, 4};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -69,7 +72,7 @@ void ParseCommandLine(const char* line) {
       if (i <= WordVerySilent) Switches.Silent = SilentMode::Hidden;
       if (i == WordSilent && Switches.Silent == SilentMode::Off)
         Switches.Silent = SilentMode::ShowProgress;
-      if (i == WordOverwrite || i == WordSkip) Switches.Overwrite = i - WordOverwrite;
+      if (i >= WordOverwrite && i <= WordNewer) Switches.Overwrite = OverwriteModes[i - WordOverwrite];
       Switches.NoRun |= i == WordNoRun;
       Switches.Wait |= i == WordWait;
       Switches.ShowHelp |= i == WordHelp;

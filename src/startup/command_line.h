@@ -1,11 +1,13 @@
 // The switches of the command line, for unattended installs. Words are separated by blanks and
 // compared in any case; unknown words are passed over.
 //
-//   /S, /VERYSILENT   nothing is shown: the run goes by itself in the hidden main dialog
+//   /S, /VERYSILENT   nothing is shown: the run goes by itself in the hidden main dialog; a
+//                     licence counts as accepted, with /SILENT too
 //   /SILENT           the main dialog shows the run and closes by itself; nothing is asked
 //   /D=PATH           the destination, taken literally: the rest of the line (so it must be
 //                     last), one pair of quotes removed, around the path or the whole switch
-//   /O=overwrite      existing files are overwritten, /O=skip: they are kept
+//   /O=overwrite      existing files are overwritten, /O=skip: they are kept, /O=newer: they are
+//                     replaced only by newer entries
 //   /LOG=FILE         every message, each file written or left and the exit code are appended
 //                     to FILE; one word, or quoted as for /D=
 //   /NORUN            the command after extraction is not started
@@ -22,7 +24,7 @@ struct CommandLineSwitches {
   SilentMode Silent = SilentMode::Off;
   bool GivesDestination = false;
   std::string Destination;
-  int Overwrite = -1;  // /O=: 0 overwrite, 1 skip; -1 not given
+  int Overwrite = -1;  // /O=: 0 overwrite, 1 skip, 4 only newer; -1 not given
   std::string LogPath;
   bool NoRun = false;
   bool Wait = false;

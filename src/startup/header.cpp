@@ -12,6 +12,7 @@
 #include "startup/end_of_image.h"
 #include "startup/file_access.h"
 #include "startup/launch_checks.h"
+#include "startup/licence.h"
 #include "startup/little_endian.h"
 #include "startup/path_helpers.h"
 #include "strings/FWSFXStrings19.h"
@@ -37,12 +38,35 @@ const std::pair<HeaderString, std::string*> HeaderStrings[] = {
 
 // Head of the compressed string block.
 constexpr unsigned CompressedSizeAt = 0, UncompressedSizeAt = 2, CrcAt = 4, CompressedHeadSize = 8;
+// Head of the licence record: compressed size, uncompressed size, CRC-32, 32 bits each.
+constexpr unsigned LicenceHeadSize = 12;
 // Room behind the output, so that the block is never empty, even for U = 0.
 constexpr unsigned OutputSlack = 4;
 
 bool EndsTheProgram(int answer) {
   return answer == AnswerCancel || answer == AnswerAbort || answer == AnswerNo ||
          answer == AnswerClose;
+}
+
+// The deflate stream of compressedSize bytes at the current position of ArchiveHandle, inflated
+// into memory: the bytes written. A stream that is not decoded whole, or a CRC-32 other than the
+// one stored (little-endian) at crc, ends the program with message 9, output beyond uncompressedSize with message 11 (WriteOutput's
+// bound). The file position afterwards is wherever the decoder stopped reading; MemoryOutput is
+// null again.
+std::vector<std::uint8_t> InflateToMemory(std::uint32_t compressedSize,
+                                          std::uint32_t uncompressedSize,
+                                          const std::uint8_t* crc) {
+  std::vector<std::uint8_t> block(uncompressedSize + OutputSlack);
+  MemoryOutput = block.data();
+  RunningCrc = 0xFFFFFFFF;
+  UncompressedLeft = uncompressedSize;
+  CompressedLeft = compressedSize;
+  const DecodeOutcome outcome = Inflate(nullptr, 0);  // from ArchiveHandle
+  // What was written; the bytes behind it go one by one, which takes less code than an erase.
+  while (block.data() + block.size() != MemoryOutput) block.pop_back();
+  MemoryOutput = nullptr;
+  if (outcome != DecodeOutcome::Done || (RunningCrc ^ 0xFFFFFFFF) != LittleU32(crc)) FatalArchiveCorrupted();
+  return block;
 }
 
 // The string block as stored: read whole, or decompressed (then the file position is set to
@@ -54,32 +78,33 @@ std::vector<std::uint8_t> ReadStringBlock() {
     if (storedSize > 0) ReadArchiveExact(block.data(), static_cast<std::int32_t>(storedSize));
     return block;
   }
-  std::optional<std::vector<std::uint8_t>> block = ReadCompressedStrings(storedSize);
-  if (!block) FatalArchiveCorrupted();
+  std::vector<std::uint8_t> block = ReadCompressedStrings(storedSize);
   SeekArchive(SeekFrom::Begin, static_cast<std::int64_t>(ArchiveStart) + Header.HeaderSize);
-  return std::move(*block);
+  return block;
+}
+
+// The licence record behind the header block, whose end the file is left at: the text, UTF-8
+// with CR LF. A text above LicenceLimit, a damaged stream or a CRC mismatch ends the program
+// with message 9.
+std::vector<std::uint8_t> ReadLicence() {
+  std::uint8_t head[LicenceHeadSize];
+  ReadArchiveExact(head, sizeof head);
+  const std::uint32_t compressedSize = LittleU32(head);
+  const std::uint32_t textSize = LittleU32(head + 4);
+  if (textSize > LicenceLimit) FatalArchiveCorrupted();
+  std::vector<std::uint8_t> text = InflateToMemory(compressedSize, textSize, head + 8);
+  // The combined file is below 4 GiB: its offsets take 32 bits.
+  SeekArchive(SeekFrom::Begin, ArchiveStart + Header.HeaderSize + LicenceHeadSize + compressedSize);
+  return text;
 }
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> ReadCompressedStrings(std::uint32_t limit) {
+std::vector<std::uint8_t> ReadCompressedStrings(std::uint32_t limit) {
   std::uint8_t head[CompressedHeadSize];
   ReadArchiveExact(head, sizeof head);
   const std::uint16_t compressedSize = LittleU16(head + CompressedSizeAt);
-  const std::uint16_t uncompressedSize = LittleU16(head + UncompressedSizeAt);
-  if (compressedSize > limit) return std::nullopt;
-
-  std::vector<std::uint8_t> block(uncompressedSize + OutputSlack);
-  MemoryOutput = block.data();
-  RunningCrc = 0xFFFFFFFF;
-  UncompressedLeft = uncompressedSize;
-  CompressedLeft = compressedSize;
-  // From ArchiveHandle; WriteOutput ends the program beyond U bytes.
-  const DecodeOutcome outcome = Inflate(nullptr, 0);
-  block.erase(block.begin() + (MemoryOutput - block.data()), block.end());  // what was written
-  MemoryOutput = nullptr;
-  if (outcome != DecodeOutcome::Done || (RunningCrc ^ 0xFFFFFFFF) != LittleU32(head + CrcAt))
-    return std::nullopt;
-  return block;
+  if (compressedSize > limit) FatalArchiveCorrupted();
+  return InflateToMemory(compressedSize, LittleU16(head + UncompressedSizeAt), head + CrcAt);
 }
 
 void ReadHeader() {
@@ -112,6 +137,10 @@ void ReadHeader() {
     DestinationFolder = FullPathOf(Switches.Destination);
   else
     ResolveDestination(DestinationStep::Folder, noDestination);
+
+  // The file still stands at the end of the header block: nothing above moves it. The licence
+  // comes after the language choice (in RunExtractor) and before everything that is shown next.
+  if (Header.Options & OptionLicence) AcceptLicence(ReadLicence());
 
   if (!noStartMessage &&
       EndsTheProgram(ShowMessageBox(nullptr, StartMessage, Caption, Header.StartMessageStyle)))

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // Reads the header block from ArchiveHandle and sets Header, the five header strings,
@@ -18,13 +17,14 @@
 // central file header follows the block, else 0) and ArchiveStart (EndOfImage() + HeaderSize).
 // On the way it expands variables (option 0x0020), shows the start message and runs the launch
 // checks. A damaged or short block ends the program with message 9 (11 for compressed strings
-// longer than declared); a start message answered Cancel, Abort, No or Close ends it with exit
+// longer than declared), and so does a damaged licence record (option 0x0400); a declined
+// licence ends it as Close does; a start message answered Cancel, Abort, No or Close ends it with exit
 // code 0.
 void ReadHeader();
 
 // Reads the compressed string block at the current position of ArchiveHandle: its 8-byte head,
-// then the deflate stream into memory. Returns the bytes the decoder wrote, or nothing when the
-// compressed size exceeds limit, the stream is not decoded whole or the CRC-32 does not match.
-// The file position afterwards is wherever the decoder stopped reading; MemoryOutput is null
-// again.
-std::optional<std::vector<std::uint8_t>> ReadCompressedStrings(std::uint32_t limit);
+// then the deflate stream into memory. Returns the bytes the decoder wrote; a compressed size
+// above limit, a stream not decoded whole or a CRC-32 that does not match ends the program with
+// message 9. The file position
+// afterwards is wherever the decoder stopped reading; MemoryOutput is null again.
+std::vector<std::uint8_t> ReadCompressedStrings(std::uint32_t limit);

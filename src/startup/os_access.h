@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "startup/FWSFXVars19.h"
 
@@ -60,6 +61,14 @@ void SetFileTimes(FileHandle handle, std::uint64_t created, std::uint64_t access
                   std::uint64_t modified);
 void SetDosFileTime(FileHandle handle, std::uint32_t dosDateTime);
 
+// The FILETIME (UTC) that SetDosFileTime gives a file for the MS-DOS date and time (local time);
+// 0 for a date and time that do not convert.
+std::uint64_t DosTimeAsFileTime(std::uint32_t dosDateTime);
+
+// The last-write time (FILETIME, UTC) of the file at path; 0 when no file is there (nothing, or
+// a folder) or its time cannot be read.
+std::uint64_t ExistingFileTime(const std::string& path);
+
 // The most that one write of an output file hands over: a half of the decoder's window, a read
 // of a stored entry.
 constexpr std::uint32_t OutputPieceSize = 32768;
@@ -85,6 +94,9 @@ void FreeBlock(void* block);
 
 // A message box; style bits as MessageBoxA takes them. Returns the button pressed (IDOK, ...).
 int SystemMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned style);
+
+// The licence dialog with the text (UTF-8) and no owner; true when the user accepted it.
+bool ShowLicenceDialog(const std::vector<std::uint8_t>& text);
 
 // Ends the process with the exit code; the caller has already run the shutdown.
 [[noreturn]] void TerminateProgram(int exitCode);

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstring>
+
 #include "startup/os_access.h"
 
 #ifdef FWSFX_COUNT_HEAP
@@ -109,4 +111,30 @@ void TerminateProgram(int exitCode) {
   WriteHeapCount();
 #endif
   ExitProcess(static_cast<UINT>(exitCode));
+}
+
+namespace {
+// FILETIME is the 64-bit value in two halves, low first, as it is in memory.
+std::uint64_t TimeValue(const FILETIME& time) {
+  std::uint64_t value;
+  std::memcpy(&value, &time, sizeof value);
+  return value;
+}
+}  // namespace
+
+std::uint64_t DosTimeAsFileTime(std::uint32_t dosDateTime) {
+  FILETIME local, utc;
+  if (!DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime),
+                             &local) ||
+      !LocalFileTimeToFileTime(&local, &utc))
+    return 0;
+  return TimeValue(utc);
+}
+
+std::uint64_t ExistingFileTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return 0;
+  return TimeValue(data.ftLastWriteTime);
 }

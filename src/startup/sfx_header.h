@@ -8,7 +8,7 @@ struct SfxHeader {
   std::uint32_t Signature;          // "QV" 0x00 0x0C
   std::uint16_t HeaderSize;         // these 12 bytes plus the string block as stored
   std::uint16_t Options;            // option bits below
-  std::uint16_t OverwriteMode;      // 0 overwrite, 1 skip, anything else asks
+  std::uint16_t OverwriteMode;      // 0 overwrite, 1 skip, 4 only newer, anything else asks
   std::uint16_t StartMessageStyle;  // MessageBoxA style of the start message
 };
 #pragma pack(pop)
@@ -27,6 +27,7 @@ constexpr std::uint16_t OptionHideList = 0x0040;         // file list hidden at 
 constexpr std::uint16_t OptionNoShowFiles = 0x0080;      // with 0x0040: no show-files button
 constexpr std::uint16_t OptionMayLeaveAutomatic = 0x0100;  // launch checks may clear 0x0008
 constexpr std::uint16_t OptionCancellable = 0x0200;      // Close cancels a run
+constexpr std::uint16_t OptionLicence = 0x0400;          // a licence record behind the block
 constexpr std::uint16_t OptionFolders = 0x0800;          // folder entries listed and created
 constexpr std::uint16_t OptionAlwaysSuccess = 0x1000;    // success message in any case
 constexpr std::uint16_t OptionCompressedStrings = 0x8000;  // the string block is deflated

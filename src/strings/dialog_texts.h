@@ -11,6 +11,7 @@ constexpr std::uint8_t DialogMain = 1;       // MAINDIALOG
 constexpr std::uint8_t DialogFileExists = 2; // FILEEXIST
 constexpr std::uint8_t DialogPassword = 3;   // PASSWD
 constexpr std::uint8_t DialogLanguages = 4;  // LANGS
+constexpr std::uint8_t DialogLicence = 5;    // LICENCE
 
 // One text of a dialog: control 0 is the dialog's own title.
 struct DialogTextRow {

@@ -16,6 +16,7 @@ const DialogTextRow DialogTextTable[] = {
     {DialogMain, IDC_CONFIRM, 41},
     {DialogMain, IDC_KEEP_EXISTING, 42},
     {DialogMain, IDC_OVERWRITE, 43},
+    {DialogMain, IDC_ONLY_NEWER, 76},
     {DialogFileExists, 0, 51},
     {DialogFileExists, IDOK, 44},
     {DialogFileExists, IDCANCEL, 46},
@@ -27,6 +28,9 @@ const DialogTextRow DialogTextTable[] = {
     {DialogLanguages, IDOK, 48},
     {DialogLanguages, IDCANCEL, 35},
     {DialogLanguages, IDC_LANGUAGE_LABEL, 53},
+    {DialogLicence, 0, 73},
+    {DialogLicence, IDOK, 74},
+    {DialogLicence, IDCANCEL, 75},
     {0, 0, 0},
 };
 

@@ -52,14 +52,14 @@ def many_entries_zip():
 
 def pack(sfxpack, stub, zip_path, output, caption=None, destination=None, fallback=None, run=None,
          start_message=None, start_style=None, options=(), overwrite=None, compress_strings=False,
-         offsets=None, volume_size=None, disks=False):
+         offsets=None, volume_size=None, disks=False, licence=None):
     """Builds a combined file with `sfxpack create`; a setting left None is not given. With
     volume_size it writes a spanned set (numbered volumes beside output, or with disks one folder
     per disk)."""
     command = [str(sfxpack), "create", "--stub", str(stub), "--zip", str(zip_path), "-o", str(output)]
     texts = {"--caption": caption, "--destination": destination, "--fallback": fallback, "--run": run,
              "--start-message": start_message, "--start-style": start_style, "--overwrite": overwrite,
-             "--offsets": offsets, "--volume-size": volume_size}
+             "--offsets": offsets, "--volume-size": volume_size, "--licence": licence}
     for flag, value in texts.items():
         if value is not None:
             command += [flag, str(value)]

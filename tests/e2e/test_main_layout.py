@@ -9,7 +9,7 @@ import pytest
 from driver_session import box_text, control, windows_path
 
 MOVED_UP = (105, 302, 103, 1, 2, 502)
-OVERWRITE_GROUP = (701, 702, 703, 602)
+OVERWRITE_GROUP = (701, 702, 703, 705, 602)
 
 
 def mul_div(units, base, divisor=8):
@@ -37,8 +37,8 @@ def base_units(driver):
     (["offer-run"], "x.exe", 0, ()),
     ([], "x.exe", 10, (302,)),
     (["offer-run"], None, 0, (302,)),  # no command: the box goes, the layout stays
-    (["hide-overwrite", "offer-run"], "x.exe", 23, OVERWRITE_GROUP),
-    (["hide-overwrite"], "x.exe", 38, OVERWRITE_GROUP + (302,)),
+    (["hide-overwrite", "offer-run"], "x.exe", 34, OVERWRITE_GROUP),  # the group's two rows
+    (["hide-overwrite"], "x.exe", 49, OVERWRITE_GROUP + (302,)),
 ])
 def test_dialog_shrinks_for_the_controls_it_removes(sfx, launch, base_units, options, run, units, gone):
     full = launch(sfx(options=["offer-run", "hide-list"], run="x.exe")).main_dialog()

@@ -95,9 +95,16 @@ def test_every_dialog_fits_its_texts(tmp_path, sessions, intl_stub_exe, sfxpack_
 
     # Extracted once, the entry is asked about the second time.
     twice = sample_zip({ENTRY: b"notes"})
-    run = launch(twice, destination=DESTINATION, run=RUN, options=["offer-run"], overwrite="overwrite")
+    licence = tmp_path / "licence.txt"
+    licence.write_text("Licence agreement of the product\n\n" + "Terms of use. " * 400, encoding="utf-8")
+    run = launch(twice, destination=DESTINATION, run=RUN, options=["offer-run"], overwrite="overwrite",
+                 licence=licence)
     checked(session, run.wait_window("--control", 901), f"{language}-langs", problems)
     run.click(1)
+    licence_dialog = run.wait_window("--class", "#32770", "--control", 201)
+    checked(session, licence_dialog, f"{language}-licence", problems)
+    run.click(1, "--hwnd", licence_dialog["hwnd"])
+    run.wait_gone(licence_dialog)
     main = run.main_dialog()
     checked(session, main, f"{language}-main", problems)
     run.click(302, "--hwnd", main["hwnd"])  # there is no such program to run

@@ -214,6 +214,10 @@ def test_destination_switch_shows_in_the_dialog_and_registers_nothing(tmp_path, 
     assert registry_values(driver, RUN_ONCE, tmp_path) == before
 
 
+LICENCE_WORD = {"en_US.UTF-8": "licence", "de_DE.UTF-8": "Lizenz", "fr_FR.UTF-8": "licence",
+                "es_ES.UTF-8": "licencia"}
+
+
 @pytest.mark.parametrize("lang, first_line", [
     ("en_US.UTF-8", "Switches:"), ("de_DE.UTF-8", "Schalter:"), ("fr_FR.UTF-8", "Options :"),
     ("es_ES.UTF-8", "Opciones:"),
@@ -223,5 +227,6 @@ def test_question_mark_lists_the_switches_in_the_user_s_language(sessions, intl_
     text = box_text(run.answer_box("ok"))
     assert text.splitlines()[0] == first_line
     assert all(switch in text for switch in ("/S", "/VERYSILENT", "/SILENT", "/D=", "/O=overwrite",
-                                             "/O=skip", "/LOG=", "/NORUN", "/WAIT", "/?"))
+                                             "/O=skip", "/O=newer", "/LOG=", "/NORUN", "/WAIT", "/?"))
+    assert LICENCE_WORD[lang] in text, "silent runs accept the licence"
     assert run.wait_exit() == 0

@@ -67,6 +67,9 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
     throw UsageError("create needs a SOURCE (a folder, a file or a zip) and -o OUT.exe");
   }
   if (build.Span.Disks && build.Span.VolumeSize == 0) throw UsageError("--disks needs --volume-size");
+  if ((build.Header.Options & OptionLicence) && !build.Licence) {
+    throw UsageError("option licence (0x0400) marks the record of --licence FILE; give the file instead");
+  }
   if (settings.OffsetsGiven && build.Span.VolumeSize != 0) {
     throw UsageError("--offsets does not apply to a volume set: its offsets count from each volume");
   }
@@ -87,6 +90,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   build.Inputs.push_back(stub);
   ConcerningFile(stub, [&] {
     CheckBareStub(build.Stub);
+    if (build.Licence) CheckLicenceStub(build.Stub);
     EditIdentity(build.Stub, identity);
   });
   if (settings.IconPath) {
@@ -122,7 +126,7 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
   }
   const std::string& zipPath = build.Zips[0];
   Bytes combined = std::move(build.Stub);
-  const Bytes headerBlock = EncodeHeaderBlock(build.Header, build.Strings);
+  const Bytes headerBlock = EncodeHeaderBlock(build.Header, build.Strings, build.Licence);
   const std::uint64_t zipStart = combined.size() + headerBlock.size();
   Bytes zip = ReadFileBytes(zipPath);
   std::size_t entries = 0;

@@ -4,6 +4,7 @@
 
 #include "zip/exclude_patterns.h"
 #include "base/failure.h"
+#include "header/licence_record.h"
 #include "header/options.h"
 #include "pe/version_info.h"
 #include "zip/password.h"
@@ -211,9 +212,17 @@ constexpr CreateOption Table[] = {
        s.Build.Header.Options |= OptionCompressedStrings;
      }},
     {"overwrite", nullptr, "M", false, Header,
-     "overwrite, skip, ask or a number (default overwrite, 0)",
+     "overwrite, skip, ask, newer (an existing file is replaced only by an entry more than 2 "
+     "seconds newer) or a number (default overwrite, 0)",
      [](CreateSettings& s, const std::string& v) {
        s.Build.Header.OverwriteMode = ParseOverwriteMode(v);
+     }},
+    {"licence", nullptr, "FILE", false, Header,
+     "shows FILE (UTF-8, at most 1 MiB with CR LF line ends) for the user to accept before "
+     "anything else; silent runs accept it",
+     [](CreateSettings& s, const std::string& v) {
+       s.Build.Licence = ReadLicenceFile(v);
+       s.Build.Inputs.push_back(v);
      }},
     {"start-style", nullptr, "S", false, Header,
      "start message box style: a number, or ok, okcancel, abortretryignore, yesnocancel, yesno, "

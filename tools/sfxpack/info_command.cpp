@@ -9,6 +9,7 @@
 #include "inspect/info_report.h"
 #include "header/options.h"
 #include "pe/product_identity.h"
+#include "text/text_escape.h"
 
 namespace {
 // The header's fields and strings, and where the archive lies.
@@ -22,6 +23,13 @@ void GatherHeader(const CombinedFile& file, InfoReport& report) {
   facts.push_back(NamedFact("start-style", header.StartMessageStyle, Hex16(header.StartMessageStyle),
                             StartStyleNames(header.StartMessageStyle)));
   facts.push_back(YesNoFact("compressed-strings", header.Options & OptionCompressedStrings));
+  facts.push_back(YesNoFact("licence", file.Licence.has_value()));
+  if (file.Licence) {
+    // The text form shows the first line, JSON the whole text.
+    const std::string& text = *file.Licence;
+    facts.push_back(NumberFact("licence-bytes", text.size()));
+    facts.push_back({"licence-text", LineText(text.substr(0, text.find("\r\n"))), JsonString(text)});
+  }
   for (const auto& name : HeaderStringNames) {
     const auto text = file.Strings.find(name.Id);
     facts.push_back(TextFact(name.Name, text == file.Strings.end() ? std::string() : text->second));

@@ -12,6 +12,9 @@
 #include "startup/file_access.h"
 #include "startup/header.h"
 #include "startup/path_helpers.h"
+#include "startup/command_line.h"
+#include "startup/licence.h"
+#include "strings/run_log.h"
 #include "support/core_test.h"
 #include "support/test_files.h"
 #include "support/zlib_reference.h"
@@ -50,21 +53,36 @@ struct CompressedForm {
   std::uint32_t CrcXor = 0;
 };
 
-std::string Compress(const std::string& block, CompressedForm form = {}) {
+// The deflated form of the bytes behind a head of its compressed and uncompressed sizes (each a
+// Size, little-endian) and its CRC-32, as the string block and the licence record store it.
+template <typename Size>
+std::string Deflated(const std::string& block, CompressedForm form) {
   const Bytes plain(block.begin(), block.end());
   const Bytes stream = ZlibRawDeflate(plain, 9, Z_DEFAULT_STRATEGY);
   std::string out;
-  PutU16(out, static_cast<std::uint16_t>(static_cast<int>(stream.size()) + form.CompressedDelta));
-  PutU16(out, static_cast<std::uint16_t>(static_cast<int>(block.size()) + form.UncompressedDelta));
+  for (const int size : {static_cast<int>(stream.size()) + form.CompressedDelta,
+                         static_cast<int>(block.size()) + form.UncompressedDelta}) {
+    const auto field = static_cast<Size>(size);
+    out.append(reinterpret_cast<const char*>(&field), sizeof field);
+  }
   PutU32(out, ZlibCrc32(plain) ^ form.CrcXor);
   out.append(stream.begin(), stream.end());
   return out;
+}
+
+std::string Compress(const std::string& block, CompressedForm form = {}) {
+  return Deflated<std::uint16_t>(block, form);
 }
 
 std::uint16_t CompressedSizeOf(const std::string& form) {
   std::uint16_t c;
   std::memcpy(&c, form.data(), 2);
   return c;
+}
+
+// The licence record of the text; the head's fields can be falsified.
+std::string LicenceRecord(const std::string& text, CompressedForm form = {}) {
+  return Deflated<std::uint32_t>(text, form);
 }
 
 class ReadHeaderTest : public CoreTest {
@@ -290,5 +308,88 @@ TEST_F(ReadHeaderTest, ExpansionComesAfterTheEmptinessChecks) {
   ASSERT_EQ(RecordedBoxes.size(), 1u);
   EXPECT_EQ(RecordedBoxes[0].Text, "%FWSFX_NOTHING%") << "no expansion without option 0x0020";
   EXPECT_EQ(Caption, "Caption %FWSFX_WORD%");
+}
+}  // namespace
+
+namespace {
+const std::string Licence = "Terms\r\n" + Repeated("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+                                                    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\n", 5000) + "The end.";
+
+// The licence comes before the start message, with the text whole; the zip data begins behind
+// its record, plain or compressed strings, also where the decoder could read on.
+TEST_F(ReadHeaderTest, LicenceIsShownBeforeTheStartMessageAndTheArchiveFollowsIt) {
+  const std::string block = StringBlockBytes({{5, "Install now?"}});
+  const std::string record = LicenceRecord(Licence);
+  const std::string zipData(70000, 'z');
+  struct Case {
+    const char* What;
+    CombinedFile File;
+    std::int32_t SpanMode;
+  } cases[] = {
+      {"plain strings", {.Strings = block, .Options = OptionLicence, .After = record + LocalHeader + zipData}, 0},
+      {"compressed strings, central header",
+       {.Strings = Compress(block), .Options = OptionLicence | OptionCompressedStrings,
+        .After = record + CentralHeader + zipData},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ResetStandIn();
+    LoadTexts();
+    BoxAnswers.push_back(AnswerOk);
+    EXPECT_EQ(Run(c.File), std::nullopt);
+    ASSERT_EQ(ShownLicences.size(), 1u);
+    EXPECT_EQ(ShownLicences[0], Licence);
+    ASSERT_EQ(RecordedBoxes.size(), 1u) << "the start message, after the licence";
+    EXPECT_EQ(ArchiveStart, ImageEnd + 12 + c.File.Strings.size() + record.size());
+    EXPECT_EQ(SpanMode, c.SpanMode);
+    CloseHandleChecked(ArchiveHandle);
+  }
+}
+
+TEST_F(ReadHeaderTest, DeclinedLicenceEndsBeforeTheStartMessageAndSilentRunsAcceptIt) {
+  const CombinedFile file{.Strings = StringBlockBytes({{5, "Install now?"}}), .Options = OptionLicence,
+                          .After = LicenceRecord("Terms") + LocalHeader};
+  LicenceAnswers.push_back(false);
+  EXPECT_EQ(Run(file), 0) << "as Close in the main dialog";
+  EXPECT_EQ(ShownLicences.size(), 1u);
+  EXPECT_TRUE(RecordedBoxes.empty()) << "no start message after a declined licence";
+
+  ResetStandIn();
+  LoadTexts();
+  const std::string log = TempPath("licence.log");
+  OpenRunLog(log);
+  Switches.Silent = SilentMode::ShowProgress;
+  EXPECT_EQ(Run(file), std::nullopt);
+  EXPECT_TRUE(ShownLicences.empty());
+  CloseHandleChecked(ArchiveHandle);
+  EXPECT_THROW(EndProgram(0), ProgramEnded);
+  const Bytes written = ReadWholeFile(log);
+  EXPECT_NE(std::string(written.begin(), written.end()).find("licence: accepted silently\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ReadHeaderTest, DamagedLicenceRecordsEndWithMessageNine) {
+  const std::string cannotWrite = "Cannot write to ";
+  const struct {
+    const char* What;
+    std::string Record;
+    const std::string& Message;
+  } cases[] = {
+      {"head cut short", LicenceRecord("Terms").substr(0, 7), Corrupted},
+      {"wrong CRC", LicenceRecord("Terms", {.CrcXor = 1}) + LocalHeader, Corrupted},
+      {"text above 1 MiB", LicenceRecord(std::string((1 << 20) + 1, 'x')) + LocalHeader, Corrupted},
+      // As for compressed strings: the decoder runs on past the file's end, beyond U.
+      {"stream cut short", LicenceRecord(Licence).substr(0, 200), cannotWrite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ResetStandIn();
+    LoadTexts();
+    EXPECT_EQ(Run({.Options = OptionLicence, .After = c.Record}), 1);
+    ASSERT_EQ(RecordedBoxes.size(), 1u);
+    EXPECT_EQ(RecordedBoxes[0].Text, c.Message);
+    EXPECT_TRUE(ShownLicences.empty());
+  }
 }
 }  // namespace

@@ -37,6 +37,7 @@ const Row Rows[] = {
      "unknown words and near misses ignored"},
     {"setup.exe /O=Overwrite", Off, nullptr, 0, "", false, false, false, "overwrite"},
     {"setup.exe /o=SKIP", Off, nullptr, 1, "", false, false, false, "skip"},
+    {"setup.exe /O=newer /O=NEWEST", Off, nullptr, 4, "", false, false, false, "only newer"},
     {"setup.exe /LOG=C:\\x.log", Off, nullptr, -1, "C:\\x.log", false, false, false, "a log"},
     {"setup.exe /LOG=\"C:\\a b\\x.log\" /S", Hidden, nullptr, -1, "C:\\a b\\x.log", false, false,
      false, "a quoted log path with a blank"},

@@ -89,6 +89,18 @@ TEST_F(BadInput, EachEndsWithItsMessageAndExitCode) {
       {CreateWith("--zip", Stub), 1, "no zip end record"},
       {CreateWith("--caption", longest + "x"), 1, "--caption is too long: 519 UTF-16 units"},
       {CreateWith("--run", "\xFF"), 1, "--run is not valid UTF-8"},
+      {CreateWith("--licence", PathOf("missing.txt")), 1, "cannot open " + PathOf("missing.txt")},
+      {CreateWith("--licence", WriteText("latin1.txt", "Lizenz f\xFCr alle")), 1,
+       "latin1.txt: the licence is not UTF-8 text"},
+      {CreateWith("--licence", WriteText("large.txt", std::string(2 << 20, 'x'))), 1,
+       "large.txt: the licence comes to more than 1 MiB"},
+      // Each line end becomes CR LF: a file of 1 MiB with LF ends comes to more.
+      {CreateWith("--licence", WriteText("lines.txt", Repeated(std::string(1023, 'x') + "\n", 1024))), 1,
+       "lines.txt: the licence comes to more than 1 MiB"},
+      // 1 MiB behind a byte-order mark is accepted, and refused only for the stub.
+      {CreateWith("--licence", WriteText("edge.txt", "\xEF\xBB\xBF" + std::string(1 << 20, 'x'))), 1,
+       "stub has no LICENCE dialog: it cannot show a licence"},
+      {CreateWith("--option", "licence"), 2, "option licence (0x0400) marks the record of --licence FILE"},
       {{"info", Stub}, 1, "file ends before the 12 header bytes"},
       {{"info", Zip}, 1, "not a PE file"},
       {{"textblock", PathOf("none.txt"), "-o", PathOf("b.bin")}, 1, "cannot open"},

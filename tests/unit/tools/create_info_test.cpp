@@ -59,9 +59,9 @@ const RoundTripCase RoundTripCases[] = {
              {"start-style", "0x0233 (yesnocancel+exclamation+default3)"},
              {"compressed-strings", "no"}})},
     {"compressed strings, numeric values and unnamed bits",
-     Joined(AllStrings, {"--compress-strings", "--options", "0x6401", "--overwrite", "3",
+     Joined(AllStrings, {"--compress-strings", "--options", "0x6001", "--overwrite", "3",
                          "--start-style", "0x2124"}),
-     Merged(AllStringsShown, {{"options", "0xE401 (offer-run 0x0400 0x2000 0x4000 compressed-strings)"},
+     Merged(AllStringsShown, {{"options", "0xE001 (offer-run 0x2000 0x4000 compressed-strings)"},
                               {"overwrite", "3 (ask)"},
                               {"start-style", "0x2124 (yesno+question+default2+0x2000)"},
                               {"compressed-strings", "yes"}})},
@@ -117,5 +117,28 @@ TEST(HeaderBlock, CompressedStringsDecodeWithTheExtractorsInflate) {
   const std::string expected = std::string("\x01\xC3\x9C" "berschrift") + '\0' + "\x03run.exe" +
                                '\0' + "\x05Line\r\nnext" + '\0' + '\0';
   EXPECT_EQ(std::string(decoded.begin(), decoded.end()), expected);
+}
+
+// The licence record behind the header block: its sizes and CRC as the extractor reads them,
+// its text through the extractor's decoder, and the zip data only behind it; the option bit
+// follows the licence whatever the header said.
+TEST(HeaderBlock, LicenceRecordFollowsTheBlockAndDecodesWithTheExtractorsInflate) {
+  const std::string text = "Licence\r\n" + Repeated("Ελληνικά 日本語 terms\r\n", 2000);
+  SfxHeader header{};
+  const StringEntries strings = {{1, "Setup"}};
+  const Bytes plain = EncodeHeaderBlock(header, strings);
+  const Bytes block = EncodeHeaderBlock(header, strings, text);
+  const std::size_t at = Get16(block, 4);  // HeaderSize: the record lies behind it
+  EXPECT_EQ(at, plain.size());
+  EXPECT_EQ(Get16(block, 6), OptionLicence);
+  const std::uint32_t compressed = Get32(block, at), uncompressed = Get32(block, at + 4);
+  EXPECT_EQ(block.size(), at + 12 + compressed);
+  std::uint32_t crc = 0;
+  const Bytes decoded = InflateWithExtractor(block.data() + at + 12, compressed, uncompressed, crc);
+  EXPECT_EQ(crc, Get32(block, at + 8));
+  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), text);
+
+  header.Options = OptionLicence;
+  EXPECT_EQ(EncodeHeaderBlock(header, strings), plain) << "no licence, no option bit";
 }
 }  // namespace

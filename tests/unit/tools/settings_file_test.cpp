@@ -47,7 +47,7 @@ class SettingsFileTest : public SfxpackTest {
         {"output", out, 2}, {"stub", PathOf("stub.exe"), 2}, {"source", zip, 2},
         {"offsets", "adjust", 2}, {"quiet", "", 2},
         {"password", "Sesam 42", -1}, {"password-file", WriteText("password.txt", "Sesam 42\n"), -1},
-        {"languages", "", -1}, {"admin", "", -1}, {"icon", "product.ico", -1},
+        {"languages", "", -1}, {"admin", "", -1}, {"icon", "product.ico", -1}, {"licence", WriteText("licence.txt", "Terms\nof use"), -1},
         {"company", "Müller GmbH", -1}, {"product-name", "Übersetzer", -1}, {"product-version", "2.5", -1},
         {"file-version", "2.5.1.7", -1}, {"file-description", "Setup", -1}, {"copyright", "© 2027", -1}, {"settings", WriteText("inner.cfg", "caption = inner\n"), -1},
         {"sign-cert", "signer.pem", -1}, {"sign-key", "signer.key", -1},
@@ -112,6 +112,7 @@ TEST_F(SettingsFileTest, EverySettingGivesTheSameOutputAsOnTheCommandLine) {
     EXPECT_EQ(given.IconPath, read.IconPath) << sample.Name;
     EXPECT_EQ(given.Version, read.Version) << sample.Name;
     EXPECT_EQ(given.Build.Strings, read.Build.Strings) << sample.Name;
+    EXPECT_EQ(given.Build.Licence, read.Build.Licence) << sample.Name;
     for (const SignOption& option : SignOptions) {
       EXPECT_EQ(given.Sign.*option.Field, read.Sign.*option.Field) << sample.Name;
     }

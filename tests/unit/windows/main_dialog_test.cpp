@@ -86,12 +86,13 @@ TEST_F(MainDialogTest, OverwriteModeSelectsItsRadioButtonOrNone) {
   const struct {
     std::uint16_t Mode;
     int Checked;  // 0: none
-  } cases[] = {{0, IDC_OVERWRITE}, {2, IDC_CONFIRM}, {3, 0}};
+  } cases[] = {{0, IDC_OVERWRITE}, {2, IDC_CONFIRM}, {3, 0}, {4, IDC_ONLY_NEWER}, {5, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Mode);
     Header.OverwriteMode = c.Mode;
     ASSERT_NE(Open(), nullptr);
-    for (const int id : {IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM})
+    EXPECT_EQ(GetDlgItem(dialog_, 704), nullptr) << "mode 3 must check nothing";
+    for (const int id : {IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM, IDC_ONLY_NEWER})
       EXPECT_EQ(Checked(id), id == c.Checked) << "button " << id;
     DestroyWindow(dialog_);
     dialog_ = nullptr;
@@ -188,7 +189,7 @@ TEST_F(MainDialogTest, RadioButtonsSetTheOverwriteMode) {
   const struct {
     int Button;
     std::uint16_t Mode;
-  } cases[] = {{IDC_KEEP_EXISTING, 1}, {IDC_CONFIRM, 3}, {IDC_OVERWRITE, 0}};
+  } cases[] = {{IDC_KEEP_EXISTING, 1}, {IDC_CONFIRM, 3}, {IDC_ONLY_NEWER, 4}, {IDC_OVERWRITE, 0}};
   for (const auto& c : cases) {
     SendMessageA(dialog, WM_COMMAND, c.Button, 0);
     EXPECT_EQ(Header.OverwriteMode, c.Mode) << c.Button;

@@ -1,5 +1,6 @@
 #include "header/header_block.h"
 
+#include "header/licence_record.h"
 #include "zip/deflate.h"
 #include "base/failure.h"
 
@@ -16,16 +17,29 @@ Bytes StoredStringBlock(const Bytes& block, bool compressed) {
   }
   const Bytes packed = RawDeflate(block);
   if (packed.size() > 0xFFFF) throw InputError("compressed string block does not fit 16 bits");
-  Bytes stored;
-  Append16(stored, static_cast<std::uint16_t>(packed.size()));
-  Append16(stored, static_cast<std::uint16_t>(block.size()));
-  Append32(stored, ZipCrc(block));
-  stored.insert(stored.end(), packed.begin(), packed.end());
-  return stored;
+  return DeflatedRecord(block, packed, 2);
 }
 }  // namespace
 
-Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings) {
+Bytes DeflatedRecord(const Bytes& data, const Bytes& packed, unsigned sizeBytes) {
+  Bytes record;
+  const auto appendSize = [&](std::size_t size) {
+    if (sizeBytes == 2)
+      Append16(record, static_cast<std::uint16_t>(size));
+    else
+      Append32(record, static_cast<std::uint32_t>(size));
+  };
+  appendSize(packed.size());
+  appendSize(data.size());
+  Append32(record, ZipCrc(data));
+  record.insert(record.end(), packed.begin(), packed.end());
+  return record;
+}
+
+Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings,
+                        const std::optional<std::string>& licence) {
+  header.Options = static_cast<std::uint16_t>((header.Options & ~OptionLicence) |
+                                              (licence ? OptionLicence : 0));
   const Bytes stored =
       StoredStringBlock(EncodeStringBlock(strings), header.Options & OptionCompressedStrings);
   const std::size_t size = sizeof(SfxHeader) + stored.size();
@@ -42,6 +56,10 @@ Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings) {
   Set16(block, 8, header.OverwriteMode);
   Set16(block, 10, header.StartMessageStyle);
   block.insert(block.end(), stored.begin(), stored.end());
+  if (licence) {
+    const Bytes record = EncodeLicenceRecord(*licence);
+    block.insert(block.end(), record.begin(), record.end());
+  }
   return block;
 }
 

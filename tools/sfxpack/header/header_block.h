@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "base/byte_io.h"
 #include "startup/sfx_header.h"
@@ -22,9 +24,16 @@ constexpr HeaderStringName HeaderStringNames[] = {
 };
 
 // The bytes of the header block for the header's Options, OverwriteMode and StartMessageStyle
-// and the strings; Signature and HeaderSize are filled in. The strings must pass
-// CheckStorableText. InputError when the block does not fit the 16-bit HeaderSize.
-Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings);
+// and the strings, followed by the licence record when a licence is given (option licence is
+// then set, and cleared without one); Signature and HeaderSize are filled in. The strings must
+// pass CheckStorableText. InputError when the block does not fit the 16-bit HeaderSize.
+Bytes EncodeHeaderBlock(SfxHeader header, const StringEntries& strings,
+                        const std::optional<std::string>& licence = std::nullopt);
+
+// The data's raw deflate stream packed behind a head of its compressed size C and its size U,
+// each sizeBytes (2 or 4) little-endian, and its CRC-32: the stored form of the compressed string
+// block and of the licence record. The caller sees to it that the sizes fit.
+Bytes DeflatedRecord(const Bytes& data, const Bytes& packed, unsigned sizeBytes);
 
 // The 12 header bytes at the offset of the file; InputError when the file ends before them.
 SfxHeader ReadSfxHeader(const Bytes& file, std::size_t at);

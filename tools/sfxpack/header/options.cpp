@@ -24,6 +24,7 @@ constexpr NamedValue OptionTable[] = {
     {"no-show-files", OptionNoShowFiles},
     {"may-leave-automatic", OptionMayLeaveAutomatic},
     {"cancellable", OptionCancellable},
+    {"licence", OptionLicence},
     {"folders", OptionFolders},
     {"always-success", OptionAlwaysSuccess},
     {"compressed-strings", OptionCompressedStrings},
@@ -117,12 +118,13 @@ std::uint16_t ParseOverwriteMode(const std::string& text) {
   if (text == "overwrite") return 0;
   if (text == "skip") return 1;
   if (text == "ask") return 2;
+  if (text == "newer") return 4;
   if (!LooksNumeric(text)) throw UsageError("--overwrite: unknown mode '" + text + "'");
   return static_cast<std::uint16_t>(ParseNumber(text, 0xFFFF, "--overwrite"));
 }
 
 std::string OverwriteModeName(std::uint16_t mode) {
-  return mode == 0 ? "overwrite" : mode == 1 ? "skip" : "ask";
+  return mode == 0 ? "overwrite" : mode == 1 ? "skip" : mode == 4 ? "newer" : "ask";
 }
 
 std::uint16_t ParseStartStyle(const std::string& text) {

@@ -22,10 +22,11 @@ std::string OptionNames(std::uint16_t options);
 // The list of option names with their bits, one per line, for the help text.
 std::string OptionNameList();
 
-// overwrite, skip, ask or a number.
+// overwrite, skip, ask, newer or a number.
 std::uint16_t ParseOverwriteMode(const std::string& text);
 
-// What the extractor does with the mode: overwrite (0), skip (1) or ask (anything else).
+// What the extractor does with the mode: overwrite (0), skip (1), newer (4: an existing file is
+// replaced only by a newer entry) or ask (anything else).
 std::string OverwriteModeName(std::uint16_t mode);
 
 // A message box style: a number, or a button set (ok, okcancel, abortretryignore, yesnocancel,

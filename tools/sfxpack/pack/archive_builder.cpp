@@ -154,7 +154,7 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
   }
 
   Bytes front = std::move(settings.Stub);
-  const Bytes headerBlock = EncodeHeaderBlock(settings.Header, settings.Strings);
+  const Bytes headerBlock = EncodeHeaderBlock(settings.Header, settings.Strings, settings.Licence);
   front.insert(front.end(), headerBlock.begin(), headerBlock.end());
   const bool spanning = settings.Span.VolumeSize != 0;
   std::optional<PendingFile> single;

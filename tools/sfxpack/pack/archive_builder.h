@@ -24,6 +24,7 @@ struct BuildSettings {
   Bytes Stub;
   SfxHeader Header{};
   StringEntries Strings;
+  std::optional<std::string> Licence;  // the licence text as stored (ReadLicenceFile)
   int Level = 6;
   unsigned Jobs = 1;  // the command line gives the number of cores by default
   std::optional<std::string> Password;

@@ -3,6 +3,8 @@
 
 #include "base/failure.h"
 #include "header/header_block.h"
+#include "header/licence_record.h"
+#include "pe/image_resources.h"
 #include "pe/pe_image.h"
 #include "zip/zip_layout.h"
 #include "zip/zip_offsets.h"
@@ -14,6 +16,15 @@ void CheckBareStub(const Bytes& stub) {
                      " bytes behind its last section (a symbol table or appended data?), where "
                      "the extractor looks for its header; use the bare, stripped stub");
   }
+}
+
+void CheckLicenceStub(const Bytes& stub) {
+  constexpr std::uint16_t DialogType = 5;  // RT_DIALOG
+  for (const Resource& resource : ReadImageResources(stub)) {
+    if (resource.Type == ResourceId(DialogType) && resource.Name.Name == u"LICENCE") return;
+  }
+  throw InputError("stub has no LICENCE dialog: it cannot show a licence, and would extract without "
+                   "showing it; use the stub of this sfxpack");
 }
 
 Bytes PlaceZip(Bytes zip, std::uint64_t zipStart, ZipOffsets offsets, std::size_t& entries) {
@@ -34,6 +45,11 @@ CombinedFile ReadCombinedFile(const Bytes& file) {
   if (!combined.SignatureOk) return combined;
   combined.Strings = ReadHeaderStrings(file, combined.ImageEnd, combined.Header);
   combined.ArchiveStart = std::uint64_t{combined.ImageEnd} + combined.Header.HeaderSize;
+  if (combined.Header.Options & OptionLicence) {
+    std::size_t recordSize = 0;
+    combined.Licence = ReadLicenceRecord(file, combined.ArchiveStart, recordSize);
+    combined.ArchiveStart += recordSize;
+  }
   combined.ArchiveBytes = file.size() - combined.ArchiveStart;
   return combined;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "base/byte_io.h"
 #include "startup/sfx_header.h"
@@ -17,6 +19,10 @@ constexpr std::size_t HeaderPrefix = 16 << 20;
 // the extractor looks for its header block.
 void CheckBareStub(const Bytes& stub);
 
+// Throws InputError unless the stub can show a licence: only an extractor that reads the licence
+// record carries the LICENCE dialog it shows it in. Any other would skip the licence unseen.
+void CheckLicenceStub(const Bytes& stub);
+
 // The zip as it goes into the combined file at zipStart: scanned, and with Adjust its offsets
 // rewritten to count from the start of the combined file; entries is set to the number of its
 // entries.
@@ -28,6 +34,7 @@ struct CombinedFile {
   SfxHeader Header{};
   bool SignatureOk = false;
   StringEntries Strings;      // read only when the signature is right
+  std::optional<std::string> Licence;  // the text of the licence record (option licence)
   std::uint64_t ArchiveStart = 0;
   std::uint64_t ArchiveBytes = 0;
 };
