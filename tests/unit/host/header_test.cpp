@@ -370,7 +370,6 @@ TEST_F(ReadHeaderTest, DeclinedLicenceEndsBeforeTheStartMessageAndSilentRunsAcce
 }
 
 TEST_F(ReadHeaderTest, DamagedLicenceRecordsEndWithMessageNine) {
-  const std::string cannotWrite = "Cannot write to ";
   const struct {
     const char* What;
     std::string Record;
@@ -379,8 +378,8 @@ TEST_F(ReadHeaderTest, DamagedLicenceRecordsEndWithMessageNine) {
       {"head cut short", LicenceRecord("Terms").substr(0, 7), Corrupted},
       {"wrong CRC", LicenceRecord("Terms", {.CrcXor = 1}) + LocalHeader, Corrupted},
       {"text above 1 MiB", LicenceRecord(std::string((1 << 20) + 1, 'x')) + LocalHeader, Corrupted},
-      // As for compressed strings: the decoder runs on past the file's end, beyond U.
-      {"stream cut short", LicenceRecord(Licence).substr(0, 200), cannotWrite},
+      // The decoder finds its input ended before the stream did.
+      {"stream cut short", LicenceRecord(Licence).substr(0, 200), Corrupted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
