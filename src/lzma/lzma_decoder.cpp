@@ -71,41 +71,66 @@ constexpr unsigned LiteralCoders = RepLengthCoder + LengthCoderSize;  // 0x300 p
 constexpr unsigned LiteralCoderSize = 0x300;
 
 constexpr std::uint32_t InputSize = 32768;
-static_assert((OutputPieceSize & (OutputPieceSize - 1)) == 0, "pieces are cut by a mask");
+// The largest window taken: the block's size then stays within 31 bits. No 32-bit process has
+// that much room in one piece.
+constexpr std::uint32_t LargestWindow = 0x7F000000;
 
-// The block of the entry in progress, and the one kept from an earlier entry.
-std::uint8_t* KeptBlock;
-std::size_t KeptSize;
+// The block of the last stream, kept between entries when it is at most LzmaKeptBlockLimit.
+std::uint8_t* Block;
+std::uint32_t BlockSize;
 
-// The input buffer and the end of its bytes; InputEnded once the entry's input gave no more.
-std::uint8_t* InputBuffer;
-const std::uint8_t* InputEnd;
-bool InputEnded;
+// What a stream needs beside the decoding loop's locals.
+struct Stream {
+  std::uint16_t* Model;
+  std::uint8_t* Window;
+  std::uint32_t WindowSize;  // a multiple of 16
+  std::uint8_t* Input;       // InputSize bytes
+  const std::uint8_t* InputEnd;
+  bool InputEnded;           // the entry's input gave no more: zero bytes are handed out
+  bool EndMarker;
+  unsigned Lc;
+  unsigned LpMask;
+  unsigned PbMask;
+  std::uint32_t Flushed;     // window[Flushed, pos) is not written yet
+  std::uint32_t Filled;      // the window once the ring has turned, 0 before
+  std::uint32_t Rep[4];      // the last four distances (less one), the latest first
+};
 
 // Refills the input buffer from the entry's input and returns its start. At the end of the input
 // the buffer holds a single zero byte and InputEnded is set.
-[[gnu::noinline]] const std::uint8_t* RefillInput() {
-  std::int32_t got = ReadEntryInput(InputBuffer, static_cast<std::int32_t>(InputSize));
+[[gnu::noinline]] const std::uint8_t* RefillInput(Stream& s) {
+  std::int32_t got = ReadEntryInput(s.Input, static_cast<std::int32_t>(InputSize));
+  CompressedLeft -= got;
   if (got <= 0) {
-    InputEnded = true;
-    InputBuffer[0] = 0;
+    s.InputEnded = true;
+    s.Input[0] = 0;
     got = 1;
-  } else {
-    CompressedLeft -= got;
   }
-  InputEnd = InputBuffer + got;
-  return InputBuffer;
+  s.InputEnd = s.Input + got;
+  return s.Input;
 }
 
-// Writes window[from, to) in pieces of at most OutputPieceSize, each into RunningCrc.
-[[gnu::noinline]] void Flush(const std::uint8_t* window, std::uint32_t from, std::uint32_t to) {
-  while (from < to) {
-    std::uint32_t count = to - from;
+// Writes window[Flushed, to) in pieces of at most OutputPieceSize, each into RunningCrc; false,
+// and nothing written, once the input has ended.
+[[gnu::noinline]] bool Flush(Stream& s, std::uint32_t to) {
+  if (s.InputEnded) return false;
+  while (s.Flushed < to) {
+    std::uint32_t count = to - s.Flushed;
     if (count > OutputPieceSize) count = OutputPieceSize;
-    WriteOutput(OutputHandle, window + from, count, OutputName.c_str());
-    UpdateCrc(window + from, static_cast<std::int32_t>(count), RunningCrc);
-    from += count;
+    const std::uint8_t* const bytes = s.Window + s.Flushed;
+    WriteOutput(OutputHandle, bytes, count, OutputName.c_str());
+    UpdateCrc(bytes, static_cast<std::int32_t>(count), RunningCrc);
+    s.Flushed += count;
   }
+  return true;
+}
+
+// Writes the rest of the full ring, which then starts again at 0; false once the input has ended.
+[[gnu::noinline]] bool TurnRing(Stream& s) {
+  if (!Flush(s, s.WindowSize)) return false;
+  s.Filled = s.WindowSize;
+  s.Flushed = 0;
+  return true;
 }
 
 struct RangeDecoder {
@@ -113,20 +138,14 @@ struct RangeDecoder {
   std::uint32_t Code;
   const std::uint8_t* In;
   const std::uint8_t* End;
+  Stream* S;
 
   std::uint32_t NextByte() {
     if (In == End) {
-      In = RefillInput();
-      End = InputEnd;
+      In = RefillInput(*S);
+      End = S->InputEnd;
     }
     return *In++;
-  }
-
-  void Normalize() {
-    if (Range < RangeTop) {
-      Range <<= 8;
-      Code = (Code << 8) | NextByte();
-    }
   }
 
   unsigned Bit(std::uint16_t* p) {
@@ -142,7 +161,10 @@ struct RangeDecoder {
       *p = static_cast<std::uint16_t>(*p - (*p >> AdaptShift));
       bit = 1;
     }
-    Normalize();
+    if (Range < RangeTop) {
+      Range <<= 8;
+      Code = (Code << 8) | NextByte();
+    }
     return bit;
   }
 
@@ -172,21 +194,24 @@ struct RangeDecoder {
       const std::uint32_t bit = Code >= Range ? 1 : 0;
       if (bit != 0) Code -= Range;
       value = (value << 1) | bit;
-      Normalize();
+      if (Range < RangeTop) {
+        Range <<= 8;
+        Code = (Code << 8) | NextByte();
+      }
     } while (--bits != 0);
     return value;
   }
 
-  // A length of a match, less MinMatchLength.
+  // A length of a match.
   unsigned Length(std::uint16_t* coder, unsigned posState) {
-    if (Bit(coder + Choice) == 0) return Tree(coder + LowLengths + posState * 8, 3);
-    if (Bit(coder + Choice2) == 0) return 8 + Tree(coder + MidLengths + posState * 8, 3);
-    return 16 + Tree(coder + HighLengths, 8);
+    if (Bit(coder + Choice) == 0) return MinMatchLength + Tree(coder + LowLengths + posState * 8, 3);
+    if (Bit(coder + Choice2) == 0) return MinMatchLength + 8 + Tree(coder + MidLengths + posState * 8, 3);
+    return MinMatchLength + 16 + Tree(coder + HighLengths, 8);
   }
 
-  // The distance of a match of the given length (less MinMatchLength), less one.
+  // The distance (less one) of a new match of the given length.
   std::uint32_t Distance(std::uint16_t* model, unsigned length) {
-    const unsigned lengthState = length < 3 ? length : 3;
+    const unsigned lengthState = length - MinMatchLength < 3 ? length - MinMatchLength : 3;
     const unsigned slot = Tree(model + SlotCoders + lengthState * 64, 6);
     if (slot < 4) return slot;
     const unsigned bits = (slot >> 1) - 1;
@@ -197,231 +222,164 @@ struct RangeDecoder {
   }
 };
 
-struct StreamSetting {
-  unsigned Lc;
-  unsigned LpMask;
-  unsigned PbMask;
-  bool EndMarker;
-};
-
 // The end of the stream: what is left of the window is written, and the stream must have ended
 // where its input and the entry's size end, with the range coder's Code at 0.
-DecodeOutcome Finish(const RangeDecoder& rc, const std::uint8_t* window, std::uint32_t from, std::uint32_t pos) {
-  if (InputEnded) return DecodeOutcome::Damaged;
-  Flush(window, from, pos);
+DecodeOutcome Finish(Stream& s, const RangeDecoder& rc, std::uint32_t pos) {
+  if (!Flush(s, pos)) return DecodeOutcome::Damaged;
   const bool whole = rc.Code == 0 && rc.In == rc.End && CompressedLeft <= 0 && UncompressedLeft == 0;
   return whole ? DecodeOutcome::Done : DecodeOutcome::Damaged;
 }
 
-// Decodes the stream behind the zip header with the model and window given.
-DecodeOutcome RunStream(const StreamSetting& setting, std::uint16_t* model, std::uint8_t* window,
-                        std::uint32_t windowSize) {
-  RangeDecoder rc{0xFFFFFFFF, 0, InputEnd, InputEnd};
+// The position in the window of the byte at the distance (less one) back from pos.
+inline std::uint32_t Back(std::uint32_t pos, std::uint32_t distance, std::uint32_t windowSize) {
+  const std::uint32_t at = pos - distance - 1;
+  return at < windowSize ? at : at + windowSize;  // below 0: the window is below 2^31
+}
+
+// Decodes the stream behind the zip header.
+DecodeOutcome RunStream(Stream& s) {
+  RangeDecoder rc{0xFFFFFFFF, 0, s.InputEnd, s.InputEnd, &s};
   const std::uint32_t first = rc.NextByte();
   for (int i = 0; i < 4; ++i) rc.Code = (rc.Code << 8) | rc.NextByte();
   if (first != 0 || rc.Code == 0xFFFFFFFF) return DecodeOutcome::Damaged;
 
+  std::uint16_t* const model = s.Model;
+  std::uint8_t* const window = s.Window;
+  const std::uint32_t windowSize = s.WindowSize;
   unsigned state = 0;
-  std::uint32_t rep0 = 0, rep1 = 0, rep2 = 0, rep3 = 0;
-  std::uint32_t pos = 0;       // in the window
-  std::uint32_t flushed = 0;   // window[flushed, pos) is not written yet
-  std::uint32_t filled = 0;    // the whole window once the ring has turned; before, pos
+  std::uint32_t pos = 0;
   std::uint32_t limit = 0;
   unsigned previous = 0;
-  const unsigned literalShift = 8 - setting.Lc;
 
   for (;;) {
     if (pos >= limit) {
-      // The careful stop: a damaged input, a full piece, the end of the ring, the entry's size.
-      if (InputEnded) return DecodeOutcome::Damaged;
-      std::uint32_t pending = pos - flushed;
-      if (pos == windowSize || pending > UncompressedLeft) {
-        Flush(window, flushed, pos);  // beyond the size this ends the program
-        flushed = pos;
-        if (pos == windowSize) {
-          filled = windowSize;
-          pos = flushed = 0;
-        }
-      } else if (pending >= OutputPieceSize) {
-        const std::uint32_t to = flushed + (pending & ~(OutputPieceSize - 1));
-        Flush(window, flushed, to);
-        flushed = to;
+      // The careful stop: the end of the ring, a full piece, the entry's size, the input's end.
+      if (pos == windowSize) {
+        if (!TurnRing(s)) return DecodeOutcome::Damaged;
+        pos = 0;
+      } else if (!Flush(s, pos - s.Flushed >= OutputPieceSize ? s.Flushed + OutputPieceSize : s.Flushed)) {
+        return DecodeOutcome::Damaged;
       }
-      pending = pos - flushed;
-      const std::uint64_t left = UncompressedLeft - pending;
-      if (left == 0) {
-        if (!setting.EndMarker && rc.Code == 0) return Finish(rc, window, flushed, pos);
-        limit = pos + 1;  // only an end marker may follow
-      } else {
-        limit = flushed + OutputPieceSize < windowSize ? flushed + OutputPieceSize : windowSize;
-        if (left < limit - pos) limit = pos + static_cast<std::uint32_t>(left);
-      }
+      const std::uint64_t left = UncompressedLeft - (pos - s.Flushed);  // past the size: huge
+      if (left == 0 && !s.EndMarker && rc.Code == 0) return Finish(s, rc, pos);
+      limit = s.Flushed + OutputPieceSize < windowSize ? s.Flushed + OutputPieceSize : windowSize;
+      if (left < limit - pos) limit = pos + static_cast<std::uint32_t>(left);
     }
 
-    const unsigned posState = pos & setting.PbMask;
+    const unsigned posState = pos & s.PbMask;
     if (rc.Bit(model + IsMatch + state * MaxPosStates + posState) == 0) {
       std::uint16_t* const coder =
-          model + LiteralCoders + LiteralCoderSize * (((pos & setting.LpMask) << setting.Lc) + (previous >> literalShift));
-      unsigned symbol = 1;
+          model + LiteralCoders + LiteralCoderSize * (((pos & s.LpMask) << s.Lc) + (previous >> (8 - s.Lc)));
+      // After a match the byte at the last distance picks the probabilities (offset 0x100 or
+      // 0x200 by its bit, at 0x100 of match) for as long as its bits and the literal's agree.
+      unsigned match = 0;
+      unsigned offset = 0;
       if (state >= FirstLiteralState) {
-        // Follows the byte at the last distance while the bits agree.
-        unsigned match = window[pos > rep0 ? pos - rep0 - 1 : pos + windowSize - rep0 - 1];
-        do {
-          const unsigned matchBit = (match >> 7) & 1;
-          match <<= 1;
-          const unsigned bit = rc.Bit(coder + ((1 + matchBit) << 8) + symbol);
-          symbol = (symbol << 1) | bit;
-          if (bit != matchBit) break;
-        } while (symbol < 0x100);
+        match = window[Back(pos, s.Rep[0], windowSize)];
+        offset = 0x100;
       }
-      while (symbol < 0x100) symbol = (symbol << 1) | rc.Bit(coder + symbol);
+      unsigned symbol = 1;
+      do {
+        match <<= 1;
+        const unsigned bit = rc.Bit(coder + offset + (match & offset) + symbol);
+        symbol = (symbol << 1) | bit;
+        offset &= bit != 0 ? match : ~match;
+      } while (symbol < 0x100);
       previous = symbol & 0xFF;
       window[pos++] = static_cast<std::uint8_t>(previous);
       state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
       continue;
     }
 
+    // A match: which distance (a new one, or one of the last four) and its length.
     unsigned length;
-    if (rc.Bit(model + IsRep + state) != 0) {
-      if (rc.Bit(model + IsRepG0 + state) == 0) {
-        if (rc.Bit(model + IsRep0Long + state * MaxPosStates + posState) == 0) {
-          // One byte at the last distance.
-          if (rep0 >= pos && rep0 >= filled) return DecodeOutcome::Damaged;
-          state = state < FirstLiteralState ? 9 : 11;
-          previous = window[pos > rep0 ? pos - rep0 - 1 : pos + windowSize - rep0 - 1];
-          window[pos++] = static_cast<std::uint8_t>(previous);
-          continue;
-        }
-      } else {
-        std::uint32_t distance;
-        if (rc.Bit(model + IsRepG1 + state) == 0) {
-          distance = rep1;
-        } else {
-          if (rc.Bit(model + IsRepG2 + state) == 0) {
-            distance = rep2;
-          } else {
-            distance = rep3;
-            rep3 = rep2;
-          }
-          rep2 = rep1;
-        }
-        rep1 = rep0;
-        rep0 = distance;
-      }
-      length = rc.Length(model + RepLengthCoder, posState);
-      state = state < FirstLiteralState ? 8 : 11;
-    } else {
-      rep3 = rep2;
-      rep2 = rep1;
-      rep1 = rep0;
+    unsigned which;
+    if (rc.Bit(model + IsRep + state) == 0) {
       length = rc.Length(model + LengthCoder, posState);
+      const std::uint32_t distance = rc.Distance(model, length);
+      if (distance == EndMarkerDistance) return Finish(s, rc, pos);
+      s.Rep[3] = distance;
+      which = 3;
       state = state < FirstLiteralState ? 7 : 10;
-      rep0 = rc.Distance(model, length);
-      if (rep0 == EndMarkerDistance) return Finish(rc, window, flushed, pos);
-    }
-    if (rep0 >= pos && rep0 >= filled) return DecodeOutcome::Damaged;
-
-    length += MinMatchLength;
-    std::uint32_t from = pos > rep0 ? pos - rep0 - 1 : pos + windowSize - rep0 - 1;
-    if (length <= windowSize - pos && length <= windowSize - from) {
-      std::uint8_t* to = window + pos;
-      const std::uint8_t* source = window + from;
-      pos += length;
-      do *to++ = *source++;
-      while (--length != 0);
     } else {
-      // Over the end of the ring, of the copy or of its source.
-      if (InputEnded) return DecodeOutcome::Damaged;
-      do {
-        if (pos == windowSize) {
-          Flush(window, flushed, pos);
-          filled = windowSize;
-          pos = flushed = 0;
-        }
-        window[pos++] = window[from];
-        if (++from == windowSize) from = 0;
-      } while (--length != 0);
-      limit = 0;  // the limits count from where the ring stood
+      which = 0;
+      if (rc.Bit(model + IsRepG0 + state) != 0) {
+        which = 1;
+        if (rc.Bit(model + IsRepG1 + state) != 0) which = 2 + rc.Bit(model + IsRepG2 + state);
+      }
+      length = 1;  // one byte at the last distance, unless a length follows
+      unsigned next = 9;
+      if (which != 0 || rc.Bit(model + IsRep0Long + state * MaxPosStates + posState) != 0) {
+        length = rc.Length(model + RepLengthCoder, posState);
+        next = 8;
+      }
+      state = state < FirstLiteralState ? next : 11;
     }
+    const std::uint32_t distance = s.Rep[which];
+    for (; which != 0; --which) s.Rep[which] = s.Rep[which - 1];
+    s.Rep[0] = distance;
+    if (distance >= pos && distance >= s.Filled) return DecodeOutcome::Damaged;
+
+    std::uint32_t from = Back(pos, distance, windowSize);
+    do {
+      if (pos == windowSize) {
+        if (!TurnRing(s)) return DecodeOutcome::Damaged;
+        pos = 0;
+        limit = 0;  // the limits count from where the ring stood
+      }
+      window[pos++] = window[from];
+      if (++from == windowSize) from = 0;
+    } while (--length != 0);
     previous = window[pos - 1];
   }
 }
-
-// Takes a block of at least size bytes: the kept one when it is large enough.
-std::uint8_t* TakeBlock(std::size_t size, std::size_t& capacity) {
-  if (KeptBlock != nullptr && KeptSize >= size) {
-    std::uint8_t* const block = KeptBlock;
-    capacity = KeptSize;
-    KeptBlock = nullptr;
-    return block;
-  }
-  ReleaseLzmaMemory();
-  capacity = size;
-  return static_cast<std::uint8_t*>(AllocateBlock(size));
-}
-
-// The block of one stream, kept for the next entry or freed however the stream ends: also when
-// the output bound ends the program from inside it.
-struct StreamBlock {
-  std::size_t Capacity = 0;
-  std::uint8_t* Bytes;
-  explicit StreamBlock(std::size_t size) : Bytes(TakeBlock(size, Capacity)) {}
-  StreamBlock(const StreamBlock&) = delete;
-  StreamBlock& operator=(const StreamBlock&) = delete;
-  ~StreamBlock() {
-    InputBuffer = nullptr;
-    if (Bytes == nullptr) return;
-    if (Capacity <= LzmaKeptBlockLimit) {
-      KeptBlock = Bytes;
-      KeptSize = Capacity;
-    } else {
-      FreeBlock(Bytes);
-    }
-  }
-};
-
-// The most one block may take: more than a 32-bit process could ever have.
-constexpr std::uint64_t LargestBlock = 0x7FFFFFFF;
 
 }  // namespace
 
 DecodeOutcome DecodeLzma(bool endMarker) {
   std::uint8_t header[ZipHeaderSize];
   const std::int32_t got = ReadEntryInput(header, ZipHeaderSize);
-  if (got > 0) CompressedLeft -= got;
+  CompressedLeft -= got;
   if (got != static_cast<std::int32_t>(ZipHeaderSize) || header[2] != 5 || header[3] != 0 ||
       header[4] >= LargestProperties)
     return DecodeOutcome::Damaged;
+  Stream s{};
   unsigned properties = header[4];
-  StreamSetting setting;
-  setting.Lc = properties % 9;
+  s.Lc = properties % 9;
   properties /= 9;
   const unsigned lp = properties % 5;
-  setting.LpMask = (1u << lp) - 1;
-  setting.PbMask = (1u << (properties / 5)) - 1;
-  setting.EndMarker = endMarker;
+  s.LpMask = (1u << lp) - 1;
+  s.PbMask = (1u << (properties / 5)) - 1;
+  s.EndMarker = endMarker;
 
-  std::uint32_t dictionary = header[5] | header[6] << 8 | header[7] << 16 | static_cast<std::uint32_t>(header[8]) << 24;
-  if (dictionary < SmallestDictionary) dictionary = SmallestDictionary;
-  std::uint64_t window = dictionary < UncompressedLeft ? dictionary : UncompressedLeft;
+  const std::uint32_t dictionary =
+      header[5] | header[6] << 8 | header[7] << 16 | static_cast<std::uint32_t>(header[8]) << 24;
+  std::uint32_t window = UncompressedLeft < dictionary ? static_cast<std::uint32_t>(UncompressedLeft) : dictionary;
   if (window < SmallestDictionary) window = SmallestDictionary;
-  window = (window + 15) & ~std::uint64_t{15};
-  const std::uint32_t probabilities = LiteralCoders + (LiteralCoderSize << (setting.Lc + lp));
-  const std::uint64_t size = probabilities * std::uint64_t{2} + InputSize + window;
-  if (size > LargestBlock) return DecodeOutcome::OutOfMemory;
-
-  const StreamBlock block(static_cast<std::size_t>(size));
-  if (block.Bytes == nullptr) return DecodeOutcome::OutOfMemory;
-  auto* const model = reinterpret_cast<std::uint16_t*>(block.Bytes);
-  for (std::uint32_t i = 0; i < probabilities; ++i) model[i] = ProbabilityStart;
-  InputBuffer = block.Bytes + probabilities * 2;
-  InputEnd = InputBuffer;
-  InputEnded = false;
-  return RunStream(setting, model, InputBuffer + InputSize, static_cast<std::uint32_t>(window));
+  if (window > LargestWindow) return DecodeOutcome::OutOfMemory;
+  window = (window + 15) & ~15u;
+  const std::uint32_t probabilities = LiteralCoders + (LiteralCoderSize << (s.Lc + lp));
+  const std::uint32_t size = probabilities * 2 + InputSize + window;
+  if (BlockSize < size) {
+    ReleaseLzmaMemory();
+    Block = static_cast<std::uint8_t*>(AllocateBlock(size));
+    if (Block == nullptr) return DecodeOutcome::OutOfMemory;
+    BlockSize = size;
+  }
+  s.Model = reinterpret_cast<std::uint16_t*>(Block);
+  for (std::uint32_t i = 0; i < probabilities; ++i) s.Model[i] = ProbabilityStart;
+  s.Input = Block + probabilities * 2;
+  s.InputEnd = s.Input;
+  s.Window = s.Input + InputSize;
+  s.WindowSize = window;
+  // When the output bound ends the program inside, the program's end frees the block.
+  const DecodeOutcome outcome = RunStream(s);
+  if (BlockSize > LzmaKeptBlockLimit) ReleaseLzmaMemory();
+  return outcome;
 }
 
 void ReleaseLzmaMemory() {
-  FreeBlock(KeptBlock);
-  KeptBlock = nullptr;
-  KeptSize = 0;
+  FreeBlock(Block);
+  Block = nullptr;
+  BlockSize = 0;
 }
