@@ -93,7 +93,6 @@ struct Stream {
   unsigned PbMask;
   std::uint32_t Flushed;     // window[Flushed, pos) is not written yet
   std::uint32_t Filled;      // the window once the ring has turned, 0 before
-  std::uint32_t Rep[4];      // the last four distances (less one), the latest first
 };
 
 // Refills the input buffer from the entry's input and returns its start. At the end of the input
@@ -223,10 +222,11 @@ struct RangeDecoder {
 };
 
 // The end of the stream: what is left of the window is written, and the stream must have ended
-// where its input and the entry's size end, with the range coder's Code at 0.
-DecodeOutcome Finish(Stream& s, const RangeDecoder& rc, std::uint32_t pos) {
+// where its input and the entry's size end, with the range coder's Code at 0 (taken is true when
+// the input buffer is used up).
+DecodeOutcome Finish(Stream& s, std::uint32_t pos, std::uint32_t code, bool taken) {
   if (!Flush(s, pos)) return DecodeOutcome::Damaged;
-  const bool whole = rc.Code == 0 && rc.In == rc.End && CompressedLeft <= 0 && UncompressedLeft == 0;
+  const bool whole = code == 0 && taken && CompressedLeft <= 0 && UncompressedLeft == 0;
   return whole ? DecodeOutcome::Done : DecodeOutcome::Damaged;
 }
 
@@ -246,7 +246,11 @@ DecodeOutcome RunStream(Stream& s) {
   std::uint16_t* const model = s.Model;
   std::uint8_t* const window = s.Window;
   const std::uint32_t windowSize = s.WindowSize;
+  const unsigned lc = s.Lc;
+  const unsigned lpMask = s.LpMask;
+  const unsigned pbMask = s.PbMask;
   unsigned state = 0;
+  std::uint32_t rep0 = 0, rep1 = 0, rep2 = 0, rep3 = 0;  // the last four distances (less one)
   std::uint32_t pos = 0;
   std::uint32_t limit = 0;
   unsigned previous = 0;
@@ -261,67 +265,83 @@ DecodeOutcome RunStream(Stream& s) {
         return DecodeOutcome::Damaged;
       }
       const std::uint64_t left = UncompressedLeft - (pos - s.Flushed);  // past the size: huge
-      if (left == 0 && !s.EndMarker && rc.Code == 0) return Finish(s, rc, pos);
+      if (left == 0 && !s.EndMarker && rc.Code == 0) return Finish(s, pos, rc.Code, rc.In == rc.End);
       limit = s.Flushed + OutputPieceSize < windowSize ? s.Flushed + OutputPieceSize : windowSize;
       if (left < limit - pos) limit = pos + static_cast<std::uint32_t>(left);
     }
 
-    const unsigned posState = pos & s.PbMask;
+    const unsigned posState = pos & pbMask;
     if (rc.Bit(model + IsMatch + state * MaxPosStates + posState) == 0) {
       std::uint16_t* const coder =
-          model + LiteralCoders + LiteralCoderSize * (((pos & s.LpMask) << s.Lc) + (previous >> (8 - s.Lc)));
-      // After a match the byte at the last distance picks the probabilities (offset 0x100 or
-      // 0x200 by its bit, at 0x100 of match) for as long as its bits and the literal's agree.
-      unsigned match = 0;
-      unsigned offset = 0;
-      if (state >= FirstLiteralState) {
-        match = window[Back(pos, s.Rep[0], windowSize)];
-        offset = 0x100;
-      }
+          model + LiteralCoders + LiteralCoderSize * (((pos & lpMask) << lc) + (previous >> (8 - lc)));
       unsigned symbol = 1;
-      do {
-        match <<= 1;
-        const unsigned bit = rc.Bit(coder + offset + (match & offset) + symbol);
-        symbol = (symbol << 1) | bit;
-        offset &= bit != 0 ? match : ~match;
-      } while (symbol < 0x100);
+      if (state < FirstLiteralState) {
+        do symbol = (symbol << 1) | rc.Bit(coder + symbol);
+        while (symbol < 0x100);
+      } else {
+        // After a match the byte at the last distance picks the probabilities (offset 0x100 or
+        // 0x200 by its bit, at 0x100 of match) for as long as its bits and the literal's agree.
+        unsigned match = window[Back(pos, rep0, windowSize)];
+        unsigned offset = 0x100;
+        do {
+          match <<= 1;
+          const unsigned bit = rc.Bit(coder + offset + (match & offset) + symbol);
+          symbol = (symbol << 1) | bit;
+          offset &= bit != 0 ? match : ~match;
+        } while (symbol < 0x100);
+      }
       previous = symbol & 0xFF;
       window[pos++] = static_cast<std::uint8_t>(previous);
       state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
       continue;
     }
 
-    // A match: which distance (a new one, or one of the last four) and its length.
+    // A match: a new distance, or one of the last four, and its length.
     unsigned length;
-    unsigned which;
     if (rc.Bit(model + IsRep + state) == 0) {
       length = rc.Length(model + LengthCoder, posState);
       const std::uint32_t distance = rc.Distance(model, length);
-      if (distance == EndMarkerDistance) return Finish(s, rc, pos);
-      s.Rep[3] = distance;
-      which = 3;
+      if (distance == EndMarkerDistance) return Finish(s, pos, rc.Code, rc.In == rc.End);
+      rep3 = rep2;
+      rep2 = rep1;
+      rep1 = rep0;
+      rep0 = distance;
       state = state < FirstLiteralState ? 7 : 10;
     } else {
-      which = 0;
-      if (rc.Bit(model + IsRepG0 + state) != 0) {
-        which = 1;
-        if (rc.Bit(model + IsRepG1 + state) != 0) which = 2 + rc.Bit(model + IsRepG2 + state);
-      }
       length = 1;  // one byte at the last distance, unless a length follows
       unsigned next = 9;
-      if (which != 0 || rc.Bit(model + IsRep0Long + state * MaxPosStates + posState) != 0) {
+      if (rc.Bit(model + IsRepG0 + state) != 0) {
+        std::uint32_t distance = rep1;
+        if (rc.Bit(model + IsRepG1 + state) != 0) {
+          distance = rep2;
+          if (rc.Bit(model + IsRepG2 + state) != 0) {
+            distance = rep3;
+            rep3 = rep2;
+          }
+          rep2 = rep1;
+        }
+        rep1 = rep0;
+        rep0 = distance;
+        length = 0;
+      }
+      if (length == 0 || rc.Bit(model + IsRep0Long + state * MaxPosStates + posState) != 0) {
         length = rc.Length(model + RepLengthCoder, posState);
         next = 8;
       }
       state = state < FirstLiteralState ? next : 11;
     }
-    const std::uint32_t distance = s.Rep[which];
-    for (; which != 0; --which) s.Rep[which] = s.Rep[which - 1];
-    s.Rep[0] = distance;
+    const std::uint32_t distance = rep0;
     if (distance >= pos && distance >= s.Filled) return DecodeOutcome::Damaged;
 
     std::uint32_t from = Back(pos, distance, windowSize);
-    do {
+    if (length <= windowSize - pos && length <= windowSize - from) {
+      // Neither the copy nor its source reaches the end of the ring.
+      std::uint8_t* to = window + pos;
+      const std::uint8_t* source = window + from;
+      pos += length;
+      do *to++ = *source++;
+      while (--length != 0);
+    } else do {
       if (pos == windowSize) {
         if (!TurnRing(s)) return DecodeOutcome::Damaged;
         pos = 0;
