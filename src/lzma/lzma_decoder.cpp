@@ -12,15 +12,16 @@
 // The distance 0xFFFFFFFF is the end marker.
 //
 // Outcomes, one place each: the header (Damaged, OutOfMemory) in DecodeLzma; the stream's
-// errors in RunStream; the end in Finish.
+// errors in Decoder::Run; the end in Finish.
 //
 // The window is a ring of a multiple of 16 bytes, so that its position gives the low bits of
-// the stream position that pb and lp take. The decoding loop keeps the range coder, the state
-// and the window position in locals. It stops for the careful work only at a limit: the end of
-// the ring, a full output piece, or the entry's size. A match that would run past the end of the
-// ring, or over a source that wraps, is copied by a careful loop. Past the end of the input the
-// reader hands out zero bytes and marks the input as ended; the next stop finds the mark, at
-// most one output piece later.
+// the stream position that pb and lp take. The decoding loop works on one record (Decoder): the
+// range coder, the state of the recent symbols, the last distances and the window position. It
+// stops for the careful work only at a limit: the end of the ring or the entry's size. A match
+// over the end of the ring writes the ring out itself. The ring is written out in pieces of at
+// most OutputPieceSize whenever it is full, and at the end. Past the end of the input the reader
+// hands out zero bytes and marks the input as ended: nothing is written after that, and the next
+// stop, or the end, finds the mark.
 
 #include "lzma/FWSFXLzma19.h"
 
@@ -79,72 +80,72 @@ constexpr std::uint32_t LargestWindow = 0x7F000000;
 std::uint8_t* Block;
 std::uint32_t BlockSize;
 
-// What a stream needs beside the decoding loop's locals.
-struct Stream {
+// The decoding loop's state: the range coder, the window position, the state of the recent
+// symbols and the last distances. The loop works on it through one pointer.
+struct Decoder {
+  std::uint32_t Range;
+  std::uint32_t Code;
+  const std::uint8_t* In;
+  const std::uint8_t* End;
   std::uint16_t* Model;
   std::uint8_t* Window;
   std::uint32_t WindowSize;  // a multiple of 16
   std::uint8_t* Input;       // InputSize bytes
-  const std::uint8_t* InputEnd;
   bool InputEnded;           // the entry's input gave no more: zero bytes are handed out
   bool EndMarker;
   unsigned Lc;
   unsigned LpMask;
   unsigned PbMask;
-  std::uint32_t Flushed;     // window[Flushed, pos) is not written yet
+  std::uint32_t Flushed;     // Window[Flushed, Pos) is not written yet
   std::uint32_t Filled;      // the window once the ring has turned, 0 before
-};
-
-// Refills the input buffer from the entry's input and returns its start. At the end of the input
-// the buffer holds a single zero byte and InputEnded is set.
-[[gnu::noinline]] const std::uint8_t* RefillInput(Stream& s) {
-  std::int32_t got = ReadEntryInput(s.Input, static_cast<std::int32_t>(InputSize));
-  CompressedLeft -= got;
-  if (got <= 0) {
-    s.InputEnded = true;
-    s.Input[0] = 0;
-    got = 1;
-  }
-  s.InputEnd = s.Input + got;
-  return s.Input;
-}
-
-// Writes window[Flushed, to) in pieces of at most OutputPieceSize, each into RunningCrc; false,
-// and nothing written, once the input has ended.
-[[gnu::noinline]] bool Flush(Stream& s, std::uint32_t to) {
-  if (s.InputEnded) return false;
-  while (s.Flushed < to) {
-    std::uint32_t count = to - s.Flushed;
-    if (count > OutputPieceSize) count = OutputPieceSize;
-    const std::uint8_t* const bytes = s.Window + s.Flushed;
-    WriteOutput(OutputHandle, bytes, count, OutputName.c_str());
-    UpdateCrc(bytes, static_cast<std::int32_t>(count), RunningCrc);
-    s.Flushed += count;
-  }
-  return true;
-}
-
-// Writes the rest of the full ring, which then starts again at 0; false once the input has ended.
-[[gnu::noinline]] bool TurnRing(Stream& s) {
-  if (!Flush(s, s.WindowSize)) return false;
-  s.Filled = s.WindowSize;
-  s.Flushed = 0;
-  return true;
-}
-
-struct RangeDecoder {
-  std::uint32_t Range;
-  std::uint32_t Code;
-  const std::uint8_t* In;
-  const std::uint8_t* End;
-  Stream* S;
+  std::uint32_t Pos;
+  std::uint32_t Limit;
+  unsigned State;
+  unsigned Previous;
+  std::uint32_t Rep0, Rep1, Rep2, Rep3;  // the last four distances (less one)
 
   std::uint32_t NextByte() {
-    if (In == End) {
-      In = RefillInput(*S);
-      End = S->InputEnd;
-    }
+    if (In == End) RefillInput();
     return *In++;
+  }
+
+  // Refills the input buffer from the entry's input. At the end of the input the buffer holds a
+  // single zero byte and InputEnded is set.
+  [[gnu::noinline]] void RefillInput() {
+    std::int32_t got = ReadEntryInput(Input, static_cast<std::int32_t>(InputSize));
+    CompressedLeft -= got;
+    if (got <= 0) {
+      InputEnded = true;
+      Input[0] = 0;
+      got = 1;
+    }
+    In = Input;
+    End = Input + got;
+  }
+
+  // Writes Window[Flushed, to) in pieces of at most OutputPieceSize, each into RunningCrc; false,
+  // and nothing written, once the input has ended.
+  [[gnu::noinline]] bool Flush(std::uint32_t to) {
+    if (InputEnded) return false;
+    while (Flushed < to) {
+      std::uint32_t count = to - Flushed;
+      if (count > OutputPieceSize) count = OutputPieceSize;
+      const std::uint8_t* const bytes = Window + Flushed;
+      WriteOutput(OutputHandle, bytes, count, OutputName.c_str());
+      UpdateCrc(bytes, static_cast<std::int32_t>(count), RunningCrc);
+      Flushed += count;
+    }
+    return true;
+  }
+
+  // Writes the rest of the full ring, which then starts again at 0; false once the input has
+  // ended.
+  [[gnu::noinline]] bool TurnRing() {
+    if (!Flush(WindowSize)) return false;
+    Filled = WindowSize;
+    Flushed = 0;
+    Pos = 0;
+    return true;
   }
 
   unsigned Bit(std::uint16_t* p) {
@@ -160,22 +161,20 @@ struct RangeDecoder {
       *p = static_cast<std::uint16_t>(*p - (*p >> AdaptShift));
       bit = 1;
     }
+    Normalize();
+    return bit;
+  }
+
+  void Normalize() {
     if (Range < RangeTop) {
       Range <<= 8;
       Code = (Code << 8) | NextByte();
     }
-    return bit;
   }
 
-  // A tree of bits, high bit first; the value without the tree's leading 1.
-  unsigned Tree(std::uint16_t* p, unsigned bits) {
-    unsigned m = 1;
-    for (unsigned i = 0; i < bits; ++i) m = (m << 1) | Bit(p + m);
-    return m - (1u << bits);
-  }
-
-  // A tree of bits, low bit first.
-  unsigned ReverseTree(std::uint16_t* p, unsigned bits) {
+  // A tree of bits, high bit first, or low bit first when reverse; the value without the tree's
+  // leading 1.
+  unsigned Tree(std::uint16_t* p, unsigned bits, bool reverse = false) {
     unsigned m = 1;
     unsigned value = 0;
     for (unsigned i = 0; i < bits; ++i) {
@@ -183,174 +182,156 @@ struct RangeDecoder {
       m = (m << 1) | bit;
       value |= bit << i;
     }
-    return value;
+    return reverse ? value : m - (1u << bits);
   }
 
-  std::uint32_t DirectBits(unsigned bits) {
-    std::uint32_t value = 0;
+  // A length of a match: 2..9, 10..17 through a 3-bit tree of the position state, 18..273
+  // through one 8-bit tree.
+  unsigned Length(std::uint16_t* coder, unsigned posState) {
+    unsigned length = MinMatchLength;
+    std::uint16_t* tree = coder + LowLengths + posState * 8;
+    unsigned bits = 3;
+    if (Bit(coder + Choice) != 0) {
+      length += 8;
+      tree += MidLengths - LowLengths;
+      if (Bit(coder + Choice2) != 0) {
+        length += 8;
+        tree = coder + HighLengths;
+        bits = 8;
+      }
+    }
+    return length + Tree(tree, bits);
+  }
+
+  // The distance (less one) of a new match of the given length.
+  std::uint32_t Distance(unsigned length) {
+    const unsigned lengthState = length - MinMatchLength < 3 ? length - MinMatchLength : 3;
+    const unsigned slot = Tree(Model + SlotCoders + lengthState * 64, 6);
+    if (slot < 4) return slot;
+    unsigned bits = (slot >> 1) - 1;
+    std::uint32_t distance = (2 | (slot & 1)) << bits;
+    if (slot < EndSlotModel) return distance + Tree(Model + SlotExtras + distance - slot, bits, true);
+    // Direct bits, then four through the align coder.
+    std::uint32_t direct = 0;
+    bits -= AlignBits;
     do {
       Range >>= 1;
       const std::uint32_t bit = Code >= Range ? 1 : 0;
       if (bit != 0) Code -= Range;
-      value = (value << 1) | bit;
-      if (Range < RangeTop) {
-        Range <<= 8;
-        Code = (Code << 8) | NextByte();
-      }
+      direct = (direct << 1) | bit;
+      Normalize();
     } while (--bits != 0);
-    return value;
+    return distance + (direct << AlignBits) + Tree(Model + AlignCoder, AlignBits, true);
   }
 
-  // A length of a match.
-  unsigned Length(std::uint16_t* coder, unsigned posState) {
-    if (Bit(coder + Choice) == 0) return MinMatchLength + Tree(coder + LowLengths + posState * 8, 3);
-    if (Bit(coder + Choice2) == 0) return MinMatchLength + 8 + Tree(coder + MidLengths + posState * 8, 3);
-    return MinMatchLength + 16 + Tree(coder + HighLengths, 8);
+  // The position in the window of the byte at the distance (less one) back from Pos.
+  std::uint32_t Back(std::uint32_t distance) const {
+    const std::uint32_t at = Pos - distance - 1;
+    return at < WindowSize ? at : at + WindowSize;  // below 0: the window is below 2^31
   }
 
-  // The distance (less one) of a new match of the given length.
-  std::uint32_t Distance(std::uint16_t* model, unsigned length) {
-    const unsigned lengthState = length - MinMatchLength < 3 ? length - MinMatchLength : 3;
-    const unsigned slot = Tree(model + SlotCoders + lengthState * 64, 6);
-    if (slot < 4) return slot;
-    const unsigned bits = (slot >> 1) - 1;
-    std::uint32_t distance = (2 | (slot & 1)) << bits;
-    if (slot < EndSlotModel) return distance + ReverseTree(model + SlotExtras + distance - slot, bits);
-    distance += DirectBits(bits - AlignBits) << AlignBits;
-    return distance + ReverseTree(model + AlignCoder, AlignBits);
-  }
+  DecodeOutcome Run();
 };
 
 // The end of the stream: what is left of the window is written, and the stream must have ended
-// where its input and the entry's size end, with the range coder's Code at 0 (taken is true when
-// the input buffer is used up).
-DecodeOutcome Finish(Stream& s, std::uint32_t pos, std::uint32_t code, bool taken) {
-  if (!Flush(s, pos)) return DecodeOutcome::Damaged;
-  const bool whole = code == 0 && taken && CompressedLeft <= 0 && UncompressedLeft == 0;
+// where its input and the entry's size end, with the range coder's Code at 0.
+DecodeOutcome Finish(Decoder& d) {
+  if (!d.Flush(d.Pos)) return DecodeOutcome::Damaged;
+  const bool whole = d.Code == 0 && d.In == d.End && CompressedLeft <= 0 && UncompressedLeft == 0;
   return whole ? DecodeOutcome::Done : DecodeOutcome::Damaged;
 }
 
-// The position in the window of the byte at the distance (less one) back from pos.
-inline std::uint32_t Back(std::uint32_t pos, std::uint32_t distance, std::uint32_t windowSize) {
-  const std::uint32_t at = pos - distance - 1;
-  return at < windowSize ? at : at + windowSize;  // below 0: the window is below 2^31
-}
-
 // Decodes the stream behind the zip header.
-DecodeOutcome RunStream(Stream& s) {
-  RangeDecoder rc{0xFFFFFFFF, 0, s.InputEnd, s.InputEnd, &s};
-  const std::uint32_t first = rc.NextByte();
-  for (int i = 0; i < 4; ++i) rc.Code = (rc.Code << 8) | rc.NextByte();
-  if (first != 0 || rc.Code == 0xFFFFFFFF) return DecodeOutcome::Damaged;
-
-  std::uint16_t* const model = s.Model;
-  std::uint8_t* const window = s.Window;
-  const std::uint32_t windowSize = s.WindowSize;
-  const unsigned lc = s.Lc;
-  const unsigned lpMask = s.LpMask;
-  const unsigned pbMask = s.PbMask;
-  unsigned state = 0;
-  std::uint32_t rep0 = 0, rep1 = 0, rep2 = 0, rep3 = 0;  // the last four distances (less one)
-  std::uint32_t pos = 0;
-  std::uint32_t limit = 0;
-  unsigned previous = 0;
+DecodeOutcome Decoder::Run() {
+  const std::uint32_t first = NextByte();
+  for (int i = 0; i < 4; ++i) Code = (Code << 8) | NextByte();
+  if (first != 0 || Code == 0xFFFFFFFF) return DecodeOutcome::Damaged;
 
   for (;;) {
-    if (pos >= limit) {
-      // The careful stop: the end of the ring, a full piece, the entry's size, the input's end.
-      if (pos == windowSize) {
-        if (!TurnRing(s)) return DecodeOutcome::Damaged;
-        pos = 0;
-      } else if (!Flush(s, pos - s.Flushed >= OutputPieceSize ? s.Flushed + OutputPieceSize : s.Flushed)) {
+    if (Pos >= Limit) {
+      // The careful stop: the end of the ring, the entry's size, the input's end.
+      if (Pos == WindowSize) {
+        if (!TurnRing()) return DecodeOutcome::Damaged;
+      } else if (InputEnded) {
         return DecodeOutcome::Damaged;
       }
-      const std::uint64_t left = UncompressedLeft - (pos - s.Flushed);  // past the size: huge
-      if (left == 0 && !s.EndMarker && rc.Code == 0) return Finish(s, pos, rc.Code, rc.In == rc.End);
-      limit = s.Flushed + OutputPieceSize < windowSize ? s.Flushed + OutputPieceSize : windowSize;
-      if (left < limit - pos) limit = pos + static_cast<std::uint32_t>(left);
+      const std::uint64_t left = UncompressedLeft - (Pos - Flushed);  // past the size: huge
+      if (left == 0 && !EndMarker && Code == 0) return Finish(*this);
+      Limit = WindowSize;
+      if (left < Limit - Pos) Limit = Pos + static_cast<std::uint32_t>(left);
     }
 
-    const unsigned posState = pos & pbMask;
-    if (rc.Bit(model + IsMatch + state * MaxPosStates + posState) == 0) {
+    const unsigned posState = Pos & PbMask;
+    if (Bit(Model + IsMatch + State * MaxPosStates + posState) == 0) {
       std::uint16_t* const coder =
-          model + LiteralCoders + LiteralCoderSize * (((pos & lpMask) << lc) + (previous >> (8 - lc)));
-      unsigned symbol = 1;
-      if (state < FirstLiteralState) {
-        do symbol = (symbol << 1) | rc.Bit(coder + symbol);
-        while (symbol < 0x100);
-      } else {
-        // After a match the byte at the last distance picks the probabilities (offset 0x100 or
-        // 0x200 by its bit, at 0x100 of match) for as long as its bits and the literal's agree.
-        unsigned match = window[Back(pos, rep0, windowSize)];
-        unsigned offset = 0x100;
-        do {
-          match <<= 1;
-          const unsigned bit = rc.Bit(coder + offset + (match & offset) + symbol);
-          symbol = (symbol << 1) | bit;
-          offset &= bit != 0 ? match : ~match;
-        } while (symbol < 0x100);
+          Model + LiteralCoders + LiteralCoderSize * (((Pos & LpMask) << Lc) + (Previous >> (8 - Lc)));
+      // After a match the byte at the last distance picks the probabilities (offset 0x100 or
+      // 0x200 by its bit, at 0x100 of match) for as long as its bits and the literal's agree.
+      unsigned match = 0;
+      unsigned offset = 0;
+      if (State >= FirstLiteralState) {
+        match = Window[Back(Rep0)];
+        offset = 0x100;
       }
-      previous = symbol & 0xFF;
-      window[pos++] = static_cast<std::uint8_t>(previous);
-      state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
+      unsigned symbol = 1;
+      do {
+        match <<= 1;
+        const unsigned bit = Bit(coder + offset + (match & offset) + symbol);
+        symbol = (symbol << 1) | bit;
+        offset &= bit != 0 ? match : ~match;
+      } while (symbol < 0x100);
+      Previous = symbol & 0xFF;
+      Window[Pos++] = static_cast<std::uint8_t>(Previous);
+      State = State < 4 ? 0 : State < 10 ? State - 3 : State - 6;
       continue;
     }
 
     // A match: a new distance, or one of the last four, and its length.
     unsigned length;
-    if (rc.Bit(model + IsRep + state) == 0) {
-      length = rc.Length(model + LengthCoder, posState);
-      const std::uint32_t distance = rc.Distance(model, length);
-      if (distance == EndMarkerDistance) return Finish(s, pos, rc.Code, rc.In == rc.End);
-      rep3 = rep2;
-      rep2 = rep1;
-      rep1 = rep0;
-      rep0 = distance;
-      state = state < FirstLiteralState ? 7 : 10;
+    if (Bit(Model + IsRep + State) == 0) {
+      length = Length(Model + LengthCoder, posState);
+      const std::uint32_t distance = Distance(length);
+      if (distance == EndMarkerDistance) return Finish(*this);
+      Rep3 = Rep2;
+      Rep2 = Rep1;
+      Rep1 = Rep0;
+      Rep0 = distance;
+      State = State < FirstLiteralState ? 7 : 10;
     } else {
       length = 1;  // one byte at the last distance, unless a length follows
       unsigned next = 9;
-      if (rc.Bit(model + IsRepG0 + state) != 0) {
-        std::uint32_t distance = rep1;
-        if (rc.Bit(model + IsRepG1 + state) != 0) {
-          distance = rep2;
-          if (rc.Bit(model + IsRepG2 + state) != 0) {
-            distance = rep3;
-            rep3 = rep2;
+      if (Bit(Model + IsRepG0 + State) != 0) {
+        std::uint32_t distance = Rep1;
+        if (Bit(Model + IsRepG1 + State) != 0) {
+          distance = Rep2;
+          if (Bit(Model + IsRepG2 + State) != 0) {
+            distance = Rep3;
+            Rep3 = Rep2;
           }
-          rep2 = rep1;
+          Rep2 = Rep1;
         }
-        rep1 = rep0;
-        rep0 = distance;
+        Rep1 = Rep0;
+        Rep0 = distance;
         length = 0;
       }
-      if (length == 0 || rc.Bit(model + IsRep0Long + state * MaxPosStates + posState) != 0) {
-        length = rc.Length(model + RepLengthCoder, posState);
+      if (length == 0 || Bit(Model + IsRep0Long + State * MaxPosStates + posState) != 0) {
+        length = Length(Model + RepLengthCoder, posState);
         next = 8;
       }
-      state = state < FirstLiteralState ? next : 11;
+      State = State < FirstLiteralState ? next : 11;
     }
-    const std::uint32_t distance = rep0;
-    if (distance >= pos && distance >= s.Filled) return DecodeOutcome::Damaged;
+    if (Rep0 >= Pos && Rep0 >= Filled) return DecodeOutcome::Damaged;
 
-    std::uint32_t from = Back(pos, distance, windowSize);
-    if (length <= windowSize - pos && length <= windowSize - from) {
-      // Neither the copy nor its source reaches the end of the ring.
-      std::uint8_t* to = window + pos;
-      const std::uint8_t* source = window + from;
-      pos += length;
-      do *to++ = *source++;
-      while (--length != 0);
-    } else do {
-      if (pos == windowSize) {
-        if (!TurnRing(s)) return DecodeOutcome::Damaged;
-        pos = 0;
-        limit = 0;  // the limits count from where the ring stood
+    std::uint32_t from = Back(Rep0);
+    do {
+      if (Pos == WindowSize) {
+        if (!TurnRing()) return DecodeOutcome::Damaged;
+        Limit = 0;  // the limit counts from where the ring stood
       }
-      window[pos++] = window[from];
-      if (++from == windowSize) from = 0;
+      Window[Pos++] = Window[from];
+      if (++from == WindowSize) from = 0;
     } while (--length != 0);
-    previous = window[pos - 1];
+    Previous = Window[Pos - 1];
   }
 }
 
@@ -363,14 +344,15 @@ DecodeOutcome DecodeLzma(bool endMarker) {
   if (got != static_cast<std::int32_t>(ZipHeaderSize) || header[2] != 5 || header[3] != 0 ||
       header[4] >= LargestProperties)
     return DecodeOutcome::Damaged;
-  Stream s{};
+  Decoder d{};
+  d.Range = 0xFFFFFFFF;
   unsigned properties = header[4];
-  s.Lc = properties % 9;
+  d.Lc = properties % 9;
   properties /= 9;
   const unsigned lp = properties % 5;
-  s.LpMask = (1u << lp) - 1;
-  s.PbMask = (1u << (properties / 5)) - 1;
-  s.EndMarker = endMarker;
+  d.LpMask = (1u << lp) - 1;
+  d.PbMask = (1u << (properties / 5)) - 1;
+  d.EndMarker = endMarker;
 
   const std::uint32_t dictionary =
       header[5] | header[6] << 8 | header[7] << 16 | static_cast<std::uint32_t>(header[8]) << 24;
@@ -378,7 +360,7 @@ DecodeOutcome DecodeLzma(bool endMarker) {
   if (window < SmallestDictionary) window = SmallestDictionary;
   if (window > LargestWindow) return DecodeOutcome::OutOfMemory;
   window = (window + 15) & ~15u;
-  const std::uint32_t probabilities = LiteralCoders + (LiteralCoderSize << (s.Lc + lp));
+  const std::uint32_t probabilities = LiteralCoders + (LiteralCoderSize << (d.Lc + lp));
   const std::uint32_t size = probabilities * 2 + InputSize + window;
   if (BlockSize < size) {
     ReleaseLzmaMemory();
@@ -386,14 +368,14 @@ DecodeOutcome DecodeLzma(bool endMarker) {
     if (Block == nullptr) return DecodeOutcome::OutOfMemory;
     BlockSize = size;
   }
-  s.Model = reinterpret_cast<std::uint16_t*>(Block);
-  for (std::uint32_t i = 0; i < probabilities; ++i) s.Model[i] = ProbabilityStart;
-  s.Input = Block + probabilities * 2;
-  s.InputEnd = s.Input;
-  s.Window = s.Input + InputSize;
-  s.WindowSize = window;
+  d.Model = reinterpret_cast<std::uint16_t*>(Block);
+  for (std::uint32_t i = 0; i < probabilities; ++i) d.Model[i] = ProbabilityStart;
+  d.Input = Block + probabilities * 2;
+  d.In = d.End = d.Input;
+  d.Window = d.Input + InputSize;
+  d.WindowSize = window;
   // When the output bound ends the program inside, the program's end frees the block.
-  const DecodeOutcome outcome = RunStream(s);
+  const DecodeOutcome outcome = d.Run();
   if (BlockSize > LzmaKeptBlockLimit) ReleaseLzmaMemory();
   return outcome;
 }
