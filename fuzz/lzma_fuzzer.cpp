@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool ended = false;
   DecodeOutcome outcome = DecodeOutcome::Damaged;
   try {
-    outcome = DecodeLzma(endMarker);
+    CurrentEntry.Flags = endMarker ? EntryLzmaEndMarker : 0;
+    outcome = DecodeLzmaEntry();
   } catch (const ProgramEnded&) {
     ended = true;
   }
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(written + UncompressedLeft == outputSize, "written and left do not add up");
     Check((RunningCrc ^ 0xFFFFFFFF) == crc32(0, out.get(), static_cast<uInt>(written)), "CRC of the output");
     Check(outcome != DecodeOutcome::Done || written == outputSize, "done short of the size");
-    ReleaseAll();  // the archive, the texts and the decoder's block
+    ReleaseAll();  // the archive and the texts
   }
   ResetSharedState();
 

@@ -10,15 +10,11 @@
 
 #include "extract/decode_outcome.h"
 
-// A decoder's memory block (model, input buffer and window) of at most this many bytes is kept
-// for the next entry; a larger one is freed when its entry ends.
-constexpr std::size_t LzmaKeptBlockLimit = std::size_t{1} << 20;
-
-// Decodes one entry's data as the zip format stores LZMA: a version (2 bytes), the size of the
-// properties (2 bytes, 5), the properties (lc, lp and pb in one byte, the dictionary size as a
-// 32-bit value) and the stream. With endMarker (general-purpose flag bit 1) the stream ends with
-// its end marker; without it the stream ends where the entry's size is reached, and an end marker
-// there is taken too. The caller has set CompressedLeft, UncompressedLeft (the entry's size),
+// Decodes the current entry's data as the zip format stores LZMA: a version (2 bytes), the size
+// of the properties (2 bytes, 5), the properties (lc, lp and pb in one byte, the dictionary size
+// as a 32-bit value) and the stream. When CurrentEntry's general-purpose flag bit 1 is set
+// (EntryLzmaEndMarker) the stream ends with its end marker; otherwise it ends where the entry's
+// size is reached, and an end marker there is taken too. The caller has set CompressedLeft, UncompressedLeft (the entry's size),
 // RunningCrc (0xFFFFFFFF), the output target and, for an encrypted entry, the cipher at the first
 // data byte.
 // Done: the stream ended as described, all of CompressedLeft was taken and exactly the size came
@@ -26,9 +22,7 @@ constexpr std::size_t LzmaKeptBlockLimit = std::size_t{1} << 20;
 // byte of 225 or more), the input runs out, a distance reaches beyond the bytes decoded or the
 // window, an end marker comes before the size is reached, or data follow the end. OutOfMemory:
 // the block for the window (the smaller of the dictionary and the size, at least 4 KB) and the
-// model (sized from lc and lp) could not be had; nothing was written. Output beyond the size ends
+// model (sized from lc and lp) could not be had; nothing was written. The block is freed when
+// the entry ends: none is kept for the next entry, whose block the heap serves again. Output beyond the size ends
 // the program inside WriteOutput.
-DecodeOutcome DecodeLzma(bool endMarker);
-
-// Frees the block kept for the next entry, if any.
-void ReleaseLzmaMemory();
+DecodeOutcome DecodeLzmaEntry();

@@ -11,8 +11,8 @@
 // byte at the last distance). A 12-value state of the recent symbols picks the probabilities.
 // The distance 0xFFFFFFFF is the end marker.
 //
-// Outcomes, one place each: the header (Damaged, OutOfMemory) in DecodeLzma; the stream's
-// errors in Decoder::Run; the end in Finish.
+// Outcomes, one place each: the header (Damaged, OutOfMemory) in DecodeLzmaEntry; the stream's
+// errors and its end in Decoder::Run.
 //
 // The window is a ring of a multiple of 16 bytes, so that its position gives the low bits of
 // the stream position that pb and lp take. The decoding loop works on one record (Decoder): the
@@ -25,8 +25,8 @@
 
 #include "lzma/FWSFXLzma19.h"
 
-#include "extract/crc32.h"
 #include "extract/entry_input.h"
+#include "startup/FWSFXVars19.h"
 #include "startup/file_access.h"
 
 namespace {
@@ -71,14 +71,23 @@ constexpr unsigned RepLengthCoder = LengthCoder + LengthCoderSize;
 constexpr unsigned LiteralCoders = RepLengthCoder + LengthCoderSize;  // 0x300 per literal state
 constexpr unsigned LiteralCoderSize = 0x300;
 
+// The state after a literal.
+constexpr std::uint8_t LiteralNextState[States] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 4, 5};
+
 constexpr std::uint32_t InputSize = 32768;
 // The largest window taken: the block's size then stays within 31 bits. No 32-bit process has
 // that much room in one piece.
 constexpr std::uint32_t LargestWindow = 0x7F000000;
 
-// The block of the last stream, kept between entries when it is at most LzmaKeptBlockLimit.
-std::uint8_t* Block;
-std::uint32_t BlockSize;
+// The block of one stream (model, input buffer, window), freed however the stream ends: also
+// when the output bound ends the program inside it.
+struct StreamBlock {
+  std::uint8_t* const Bytes;
+  explicit StreamBlock(std::uint32_t size) : Bytes(static_cast<std::uint8_t*>(AllocateBlock(size))) {}
+  StreamBlock(const StreamBlock&) = delete;
+  StreamBlock& operator=(const StreamBlock&) = delete;
+  ~StreamBlock() { FreeBlock(Bytes); }
+};
 
 // The decoding loop's state: the range coder, the window position, the state of the recent
 // symbols and the last distances. The loop works on it through one pointer.
@@ -130,9 +139,7 @@ struct Decoder {
     while (Flushed < to) {
       std::uint32_t count = to - Flushed;
       if (count > OutputPieceSize) count = OutputPieceSize;
-      const std::uint8_t* const bytes = Window + Flushed;
-      WriteOutput(OutputHandle, bytes, count, OutputName.c_str());
-      UpdateCrc(bytes, static_cast<std::int32_t>(count), RunningCrc);
+      WriteOutputPiece(Window + Flushed, count);
       Flushed += count;
     }
     return true;
@@ -148,7 +155,9 @@ struct Decoder {
     return true;
   }
 
-  unsigned Bit(std::uint16_t* p) {
+  // The bit of the probability at the index into the model.
+  unsigned Bit(std::uint32_t index) {
+    std::uint16_t* const p = Model + index;
     const std::uint32_t bound = (Range >> ProbabilityBits) * *p;
     unsigned bit;
     if (Code < bound) {
@@ -174,7 +183,7 @@ struct Decoder {
 
   // A tree of bits, high bit first, or low bit first when reverse; the value without the tree's
   // leading 1.
-  unsigned Tree(std::uint16_t* p, unsigned bits, bool reverse = false) {
+  unsigned Tree(std::uint32_t p, unsigned bits, bool reverse = false) {
     unsigned m = 1;
     unsigned value = 0;
     for (unsigned i = 0; i < bits; ++i) {
@@ -187,9 +196,9 @@ struct Decoder {
 
   // A length of a match: 2..9, 10..17 through a 3-bit tree of the position state, 18..273
   // through one 8-bit tree.
-  unsigned Length(std::uint16_t* coder, unsigned posState) {
+  unsigned Length(std::uint32_t coder, unsigned posState) {
     unsigned length = MinMatchLength;
-    std::uint16_t* tree = coder + LowLengths + posState * 8;
+    std::uint32_t tree = coder + LowLengths + posState * 8;
     unsigned bits = 3;
     if (Bit(coder + Choice) != 0) {
       length += 8;
@@ -206,11 +215,11 @@ struct Decoder {
   // The distance (less one) of a new match of the given length.
   std::uint32_t Distance(unsigned length) {
     const unsigned lengthState = length - MinMatchLength < 3 ? length - MinMatchLength : 3;
-    const unsigned slot = Tree(Model + SlotCoders + lengthState * 64, 6);
+    const unsigned slot = Tree(SlotCoders + lengthState * 64, 6);
     if (slot < 4) return slot;
     unsigned bits = (slot >> 1) - 1;
     std::uint32_t distance = (2 | (slot & 1)) << bits;
-    if (slot < EndSlotModel) return distance + Tree(Model + SlotExtras + distance - slot, bits, true);
+    if (slot < EndSlotModel) return distance + Tree(SlotExtras + distance - slot, bits, true);
     // Direct bits, then four through the align coder.
     std::uint32_t direct = 0;
     bits -= AlignBits;
@@ -221,7 +230,7 @@ struct Decoder {
       direct = (direct << 1) | bit;
       Normalize();
     } while (--bits != 0);
-    return distance + (direct << AlignBits) + Tree(Model + AlignCoder, AlignBits, true);
+    return distance + (direct << AlignBits) + Tree(AlignCoder, AlignBits, true);
   }
 
   // The position in the window of the byte at the distance (less one) back from Pos.
@@ -233,19 +242,15 @@ struct Decoder {
   DecodeOutcome Run();
 };
 
-// The end of the stream: what is left of the window is written, and the stream must have ended
-// where its input and the entry's size end, with the range coder's Code at 0.
-DecodeOutcome Finish(Decoder& d) {
-  if (!d.Flush(d.Pos)) return DecodeOutcome::Damaged;
-  const bool whole = d.Code == 0 && d.In == d.End && CompressedLeft <= 0 && UncompressedLeft == 0;
-  return whole ? DecodeOutcome::Done : DecodeOutcome::Damaged;
-}
-
 // Decodes the stream behind the zip header.
 DecodeOutcome Decoder::Run() {
-  const std::uint32_t first = NextByte();
-  for (int i = 0; i < 4; ++i) Code = (Code << 8) | NextByte();
-  if (first != 0 || Code == 0xFFFFFFFF) return DecodeOutcome::Damaged;
+  // Code from the first five bytes, shifted in while Range is still 0; the first one, before the
+  // last shift, must be 0.
+  for (int i = 0; i < 5; ++i) {
+    if (Code >= RangeTop) return DecodeOutcome::Damaged;
+    Normalize();
+  }
+  Range = 0xFFFFFFFF;
 
   for (;;) {
     if (Pos >= Limit) {
@@ -256,15 +261,15 @@ DecodeOutcome Decoder::Run() {
         return DecodeOutcome::Damaged;
       }
       const std::uint64_t left = UncompressedLeft - (Pos - Flushed);  // past the size: huge
-      if (left == 0 && !EndMarker && Code == 0) return Finish(*this);
+      if (left == 0 && !EndMarker && Code == 0) break;
       Limit = WindowSize;
       if (left < Limit - Pos) Limit = Pos + static_cast<std::uint32_t>(left);
     }
 
     const unsigned posState = Pos & PbMask;
-    if (Bit(Model + IsMatch + State * MaxPosStates + posState) == 0) {
-      std::uint16_t* const coder =
-          Model + LiteralCoders + LiteralCoderSize * (((Pos & LpMask) << Lc) + (Previous >> (8 - Lc)));
+    if (Bit(IsMatch + State * MaxPosStates + posState) == 0) {
+      const std::uint32_t coder =
+          LiteralCoders + LiteralCoderSize * (((Pos & LpMask) << Lc) + (Previous >> (8 - Lc)));
       // After a match the byte at the last distance picks the probabilities (offset 0x100 or
       // 0x200 by its bit, at 0x100 of match) for as long as its bits and the literal's agree.
       unsigned match = 0;
@@ -282,16 +287,16 @@ DecodeOutcome Decoder::Run() {
       } while (symbol < 0x100);
       Previous = symbol & 0xFF;
       Window[Pos++] = static_cast<std::uint8_t>(Previous);
-      State = State < 4 ? 0 : State < 10 ? State - 3 : State - 6;
+      State = LiteralNextState[State];
       continue;
     }
 
     // A match: a new distance, or one of the last four, and its length.
     unsigned length;
-    if (Bit(Model + IsRep + State) == 0) {
-      length = Length(Model + LengthCoder, posState);
+    if (Bit(IsRep + State) == 0) {
+      length = Length(LengthCoder, posState);
       const std::uint32_t distance = Distance(length);
-      if (distance == EndMarkerDistance) return Finish(*this);
+      if (distance == EndMarkerDistance) break;
       Rep3 = Rep2;
       Rep2 = Rep1;
       Rep1 = Rep0;
@@ -300,11 +305,11 @@ DecodeOutcome Decoder::Run() {
     } else {
       length = 1;  // one byte at the last distance, unless a length follows
       unsigned next = 9;
-      if (Bit(Model + IsRepG0 + State) != 0) {
+      if (Bit(IsRepG0 + State) != 0) {
         std::uint32_t distance = Rep1;
-        if (Bit(Model + IsRepG1 + State) != 0) {
+        if (Bit(IsRepG1 + State) != 0) {
           distance = Rep2;
-          if (Bit(Model + IsRepG2 + State) != 0) {
+          if (Bit(IsRepG2 + State) != 0) {
             distance = Rep3;
             Rep3 = Rep2;
           }
@@ -314,8 +319,8 @@ DecodeOutcome Decoder::Run() {
         Rep0 = distance;
         length = 0;
       }
-      if (length == 0 || Bit(Model + IsRep0Long + State * MaxPosStates + posState) != 0) {
-        length = Length(Model + RepLengthCoder, posState);
+      if (length == 0 || Bit(IsRep0Long + State * MaxPosStates + posState) != 0) {
+        length = Length(RepLengthCoder, posState);
         next = 8;
       }
       State = State < FirstLiteralState ? next : 11;
@@ -333,26 +338,30 @@ DecodeOutcome Decoder::Run() {
     } while (--length != 0);
     Previous = Window[Pos - 1];
   }
+  // The end: what is left of the window is written, and the stream must have ended where its
+  // input and the entry's size end, with Code at 0.
+  if (!Flush(Pos) || Code != 0 || In != End || UncompressedLeft != 0) return DecodeOutcome::Damaged;
+  RefillInput();  // nothing more: data after the end are damage
+  return InputEnded ? DecodeOutcome::Done : DecodeOutcome::Damaged;
 }
 
 }  // namespace
 
-DecodeOutcome DecodeLzma(bool endMarker) {
+DecodeOutcome DecodeLzmaEntry() {
   std::uint8_t header[ZipHeaderSize];
   const std::int32_t got = ReadEntryInput(header, ZipHeaderSize);
   CompressedLeft -= got;
-  if (got != static_cast<std::int32_t>(ZipHeaderSize) || header[2] != 5 || header[3] != 0 ||
+  if (got != static_cast<std::int32_t>(ZipHeaderSize) || (header[2] | header[3] << 8) != 5 ||
       header[4] >= LargestProperties)
     return DecodeOutcome::Damaged;
-  Decoder d{};
-  d.Range = 0xFFFFFFFF;
+  Decoder d{};  // In and End alike: the first byte refills the input
   unsigned properties = header[4];
   d.Lc = properties % 9;
   properties /= 9;
   const unsigned lp = properties % 5;
   d.LpMask = (1u << lp) - 1;
   d.PbMask = (1u << (properties / 5)) - 1;
-  d.EndMarker = endMarker;
+  d.EndMarker = (CurrentEntry.Flags & EntryLzmaEndMarker) != 0;
 
   const std::uint32_t dictionary =
       header[5] | header[6] << 8 | header[7] << 16 | static_cast<std::uint32_t>(header[8]) << 24;
@@ -362,26 +371,13 @@ DecodeOutcome DecodeLzma(bool endMarker) {
   window = (window + 15) & ~15u;
   const std::uint32_t probabilities = LiteralCoders + (LiteralCoderSize << (d.Lc + lp));
   const std::uint32_t size = probabilities * 2 + InputSize + window;
-  if (BlockSize < size) {
-    ReleaseLzmaMemory();
-    Block = static_cast<std::uint8_t*>(AllocateBlock(size));
-    if (Block == nullptr) return DecodeOutcome::OutOfMemory;
-    BlockSize = size;
-  }
-  d.Model = reinterpret_cast<std::uint16_t*>(Block);
+  const StreamBlock block(size);
+  if (block.Bytes == nullptr) return DecodeOutcome::OutOfMemory;
+  d.Model = reinterpret_cast<std::uint16_t*>(block.Bytes);
   for (std::uint32_t i = 0; i < probabilities; ++i) d.Model[i] = ProbabilityStart;
-  d.Input = Block + probabilities * 2;
-  d.In = d.End = d.Input;
+  d.Input = block.Bytes + probabilities * 2;
   d.Window = d.Input + InputSize;
   d.WindowSize = window;
-  // When the output bound ends the program inside, the program's end frees the block.
-  const DecodeOutcome outcome = d.Run();
-  if (BlockSize > LzmaKeptBlockLimit) ReleaseLzmaMemory();
-  return outcome;
+  return d.Run();
 }
 
-void ReleaseLzmaMemory() {
-  FreeBlock(Block);
-  Block = nullptr;
-  BlockSize = 0;
-}

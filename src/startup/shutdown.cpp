@@ -3,7 +3,6 @@
 #include "archive/entry_list.h"
 #include "extract/extract_entry.h"
 #include "extract/spanned_volumes.h"
-#include "lzma/FWSFXLzma19.h"
 #include "startup/file_access.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
@@ -15,7 +14,6 @@ void ReleaseAll() {
   // when the program ends from within an outcome being applied (a failed write).
   ApplyFinishedFiles(-1);
   ReleaseEntryList();
-  ReleaseLzmaMemory();
   // While an entry of a spanned set is extracted, the archive is its temporary copy: one handle.
   if (SpanCopyHandle == ArchiveHandle) SpanCopyHandle = InvalidFile;
   if (!CloseHandleChecked(ArchiveHandle)) ReportError(nullptr, MsgCannotClose, ExePath);

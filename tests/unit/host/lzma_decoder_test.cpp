@@ -70,10 +70,6 @@ class LzmaDecoderTest : public CoreTest {
     LoadErrorTexts();
     OutputName = "entry.bin";
   }
-  void TearDown() override {
-    ReleaseLzmaMemory();
-    CoreTest::TearDown();
-  }
 
   // Decodes the entry's data, behind other bytes in the file and followed by more, as an entry
   // of the given size.
@@ -95,7 +91,8 @@ class LzmaDecoderTest : public CoreTest {
     RunningCrc = 0xFFFFFFFF;
     LzmaRun run{DecodeOutcome::Damaged, {}, 0, 0};
     try {
-      run.Outcome = DecodeLzma(endMarker);
+      CurrentEntry.Flags = endMarker ? EntryLzmaEndMarker : 0;
+      run.Outcome = DecodeLzmaEntry();
     } catch (const ProgramEnded& end) {
       EXPECT_EQ(end.ExitCode, 1);
       run.Ended = true;
@@ -266,7 +263,7 @@ TEST_F(LzmaDecoderTest, WindowTooLargeIsOutOfMemory) {
   ExpectWhole(Decode(ZipLzma(data, {}), data.size(), true), data);
 }
 
-// The block kept from a small entry serves the next ones, larger entries' blocks too.
+// Entries of different sizes one after another, each with a block of its own.
 TEST_F(LzmaDecoderTest, EntriesOneAfterAnother) {
   const Bytes small = MakeCorpus(Corpus::Text, 3000, 8);
   const Bytes large = MakeCorpus(Corpus::Binary, 2000000, 8);
