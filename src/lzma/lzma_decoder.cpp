@@ -28,6 +28,7 @@
 #include "extract/entry_input.h"
 #include "startup/FWSFXVars19.h"
 #include "startup/file_access.h"
+#include "startup/little_endian.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ struct Decoder {
   std::uint8_t* Input;       // InputSize bytes
   bool InputEnded;           // the entry's input gave no more: zero bytes are handed out
   bool EndMarker;
-  unsigned Lc;
+  unsigned LiteralShift;     // 8 - lc
   unsigned LpMask;
   unsigned PbMask;
   std::uint32_t Flushed;     // Window[Flushed, Pos) is not written yet
@@ -118,15 +119,14 @@ struct Decoder {
     return *In++;
   }
 
-  // Refills the input buffer from the entry's input. At the end of the input the buffer holds a
-  // single zero byte and InputEnded is set.
+  // Refills the input buffer from the entry's input. At the end of the input InputEnded is set
+  // and the buffer's first byte is handed out again, for as long as the decoder asks.
   [[gnu::noinline]] void RefillInput() {
     std::int32_t got = ReadEntryInput(Input, static_cast<std::int32_t>(InputSize));
     CompressedLeft -= got;
     if (got <= 0) {
       InputEnded = true;
-      Input[0] = 0;
-      got = 1;
+      got = 1;  // whatever byte the buffer holds: nothing decoded from here on is written
     }
     In = Input;
     End = Input + got;
@@ -254,12 +254,9 @@ DecodeOutcome Decoder::Run() {
 
   for (;;) {
     if (Pos >= Limit) {
-      // The careful stop: the end of the ring, the entry's size, the input's end.
-      if (Pos == WindowSize) {
-        if (!TurnRing()) return DecodeOutcome::Damaged;
-      } else if (InputEnded) {
-        return DecodeOutcome::Damaged;
-      }
+      // The careful stop: the end of the ring, or the entry's size (reached, or passed by a match
+      // whose output then ends the program when it is written).
+      if (Pos == WindowSize && !TurnRing()) return DecodeOutcome::Damaged;
       const std::uint64_t left = UncompressedLeft - (Pos - Flushed);  // past the size: huge
       if (left == 0 && !EndMarker && Code == 0) break;
       Limit = WindowSize;
@@ -269,7 +266,7 @@ DecodeOutcome Decoder::Run() {
     const unsigned posState = Pos & PbMask;
     if (Bit(IsMatch + State * MaxPosStates + posState) == 0) {
       const std::uint32_t coder =
-          LiteralCoders + LiteralCoderSize * (((Pos & LpMask) << Lc) + (Previous >> (8 - Lc)));
+          LiteralCoders + LiteralCoderSize * ((((Pos & LpMask) << 8) | Previous) >> LiteralShift);
       // After a match the byte at the last distance picks the probabilities (offset 0x100 or
       // 0x200 by its bit, at 0x100 of match) for as long as its bits and the literal's agree.
       unsigned match = 0;
@@ -351,25 +348,25 @@ DecodeOutcome DecodeLzmaEntry() {
   std::uint8_t header[ZipHeaderSize];
   const std::int32_t got = ReadEntryInput(header, ZipHeaderSize);
   CompressedLeft -= got;
-  if (got != static_cast<std::int32_t>(ZipHeaderSize) || (header[2] | header[3] << 8) != 5 ||
+  if (got != static_cast<std::int32_t>(ZipHeaderSize) || LittleU16(header + 2) != 5 ||
       header[4] >= LargestProperties)
     return DecodeOutcome::Damaged;
   Decoder d{};  // In and End alike: the first byte refills the input
   unsigned properties = header[4];
-  d.Lc = properties % 9;
+  const unsigned lc = properties % 9;
+  d.LiteralShift = 8 - lc;
   properties /= 9;
   const unsigned lp = properties % 5;
   d.LpMask = (1u << lp) - 1;
   d.PbMask = (1u << (properties / 5)) - 1;
   d.EndMarker = (CurrentEntry.Flags & EntryLzmaEndMarker) != 0;
 
-  const std::uint32_t dictionary =
-      header[5] | header[6] << 8 | header[7] << 16 | static_cast<std::uint32_t>(header[8]) << 24;
+  const std::uint32_t dictionary = LittleU32(header + 5);
   std::uint32_t window = UncompressedLeft < dictionary ? static_cast<std::uint32_t>(UncompressedLeft) : dictionary;
   if (window < SmallestDictionary) window = SmallestDictionary;
   if (window > LargestWindow) return DecodeOutcome::OutOfMemory;
   window = (window + 15) & ~15u;
-  const std::uint32_t probabilities = LiteralCoders + (LiteralCoderSize << (d.Lc + lp));
+  const std::uint32_t probabilities = LiteralCoders + (LiteralCoderSize << (lc + lp));
   const std::uint32_t size = probabilities * 2 + InputSize + window;
   const StreamBlock block(size);
   if (block.Bytes == nullptr) return DecodeOutcome::OutOfMemory;
