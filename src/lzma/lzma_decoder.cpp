@@ -102,11 +102,10 @@ struct Decoder {
   std::uint32_t WindowSize;  // a multiple of 16
   std::uint8_t* Input;       // InputSize bytes
   bool InputEnded;           // the entry's input gave no more: zero bytes are handed out
-  bool EndMarker;
+  std::uint16_t Flags;       // CurrentEntry's
   unsigned LiteralShift;     // 8 - lc
   unsigned LpMask;
   unsigned PbMask;
-  std::uint32_t Flushed;     // Window[Flushed, Pos) is not written yet
   std::uint32_t Filled;      // the window once the ring has turned, 0 before
   std::uint32_t Pos;
   std::uint32_t Limit;
@@ -132,25 +131,21 @@ struct Decoder {
     End = Input + got;
   }
 
-  // Writes Window[Flushed, to) in pieces of at most OutputPieceSize, each into RunningCrc; false,
-  // and nothing written, once the input has ended.
+  // Writes Window[0, to), all of the ring's pass so far, in pieces of at most OutputPieceSize,
+  // each into RunningCrc; false, and nothing written, once the input has ended.
   [[gnu::noinline]] bool Flush(std::uint32_t to) {
     if (InputEnded) return false;
-    while (Flushed < to) {
-      std::uint32_t count = to - Flushed;
-      if (count > OutputPieceSize) count = OutputPieceSize;
-      WriteOutputPiece(Window + Flushed, count);
-      Flushed += count;
+    for (std::uint32_t from = 0; from < to; from += OutputPieceSize) {
+      const std::uint32_t count = to - from < OutputPieceSize ? to - from : OutputPieceSize;
+      WriteOutputPiece(Window + from, count);
     }
     return true;
   }
 
-  // Writes the rest of the full ring, which then starts again at 0; false once the input has
-  // ended.
+  // Writes the full ring, which then starts again at 0; false once the input has ended.
   [[gnu::noinline]] bool TurnRing() {
     if (!Flush(WindowSize)) return false;
     Filled = WindowSize;
-    Flushed = 0;
     Pos = 0;
     return true;
   }
@@ -225,9 +220,10 @@ struct Decoder {
     bits -= AlignBits;
     do {
       Range >>= 1;
-      const std::uint32_t bit = Code >= Range ? 1 : 0;
-      if (bit != 0) Code -= Range;
-      direct = (direct << 1) | bit;
+      Code -= Range;
+      const std::uint32_t below = 0 - (Code >> 31);  // all ones where Code was below Range
+      Code += Range & below;
+      direct = (direct << 1) + below + 1;
       Normalize();
     } while (--bits != 0);
     return distance + (direct << AlignBits) + Tree(AlignCoder, AlignBits, true);
@@ -257,10 +253,9 @@ DecodeOutcome Decoder::Run() {
       // The careful stop: the end of the ring, or the entry's size (reached, or passed by a match
       // whose output then ends the program when it is written).
       if (Pos == WindowSize && !TurnRing()) return DecodeOutcome::Damaged;
-      const std::uint64_t left = UncompressedLeft - (Pos - Flushed);  // past the size: huge
-      if (left == 0 && !EndMarker && Code == 0) break;
-      Limit = WindowSize;
-      if (left < Limit - Pos) Limit = Pos + static_cast<std::uint32_t>(left);
+      const std::uint64_t left = UncompressedLeft - Pos;  // past the size: huge
+      if (left == 0 && !(Flags & EntryLzmaEndMarker) && Code == 0) break;
+      Limit = left < WindowSize - Pos ? Pos + static_cast<std::uint32_t>(left) : WindowSize;
     }
 
     const unsigned posState = Pos & PbMask;
@@ -359,13 +354,13 @@ DecodeOutcome DecodeLzmaEntry() {
   const unsigned lp = properties % 5;
   d.LpMask = (1u << lp) - 1;
   d.PbMask = (1u << (properties / 5)) - 1;
-  d.EndMarker = (CurrentEntry.Flags & EntryLzmaEndMarker) != 0;
+  d.Flags = CurrentEntry.Flags;
 
   const std::uint32_t dictionary = LittleU32(header + 5);
   std::uint32_t window = UncompressedLeft < dictionary ? static_cast<std::uint32_t>(UncompressedLeft) : dictionary;
   if (window < SmallestDictionary) window = SmallestDictionary;
   if (window > LargestWindow) return DecodeOutcome::OutOfMemory;
-  window = (window + 15) & ~15u;
+  window = (window | 15) + 1;  // a multiple of 16 above it
   const std::uint32_t probabilities = LiteralCoders + (LiteralCoderSize << (lc + lp));
   const std::uint32_t size = probabilities * 2 + InputSize + window;
   const StreamBlock block(size);
