@@ -2,6 +2,9 @@
 
 add_library(fwsfx_core STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_HOST_STAND_IN_SOURCES})
 target_include_directories(fwsfx_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+# The stand-in's AES entries (src/host/aes_seam_host.cpp).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(fwsfx_core PUBLIC OpenSSL::Crypto)
 
 if(FWSFX_FUZZ)
   # Coverage feedback from the core for libFuzzer; the fuzzers themselves link its runtime.

@@ -25,6 +25,12 @@ struct ArchiveEntry {
   std::uint64_t NtfsModified;
   std::uint64_t NtfsAccessed;
   std::uint64_t NtfsCreated;
+  // The method that produces the data: Method itself, or for an AES entry (method 99) the one
+  // its 0x9901 field names. AesVersion (1: AE-1, 2: AE-2) and AesStrength (1, 2, 3: AES-128,
+  // -192, -256) are that field's, 0 without one.
+  std::uint16_t ActualMethod;
+  std::uint8_t AesVersion;
+  std::uint8_t AesStrength;
 };
 #pragma pack(pop)
 

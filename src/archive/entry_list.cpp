@@ -46,6 +46,19 @@ void TakeNtfsTimes(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t 
   entry.NtfsAccessed = LittleU64(cursor + 8);
   entry.NtfsCreated = LittleU64(cursor + 16);
 }
+
+// An AES entry's field: vendor version (u16), vendor "AE", strength (u8), actual method (u16).
+// Without one, or of another vendor, the entry keeps no strength and is refused at extraction.
+void TakeAesField(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t length) {
+  const std::uint8_t* cursor = extra;
+  std::int32_t remaining = length;
+  if (!FindExtraBlock(cursor, remaining, AesExtraTag) || remaining < 7 || cursor[2] != 'A' ||
+      cursor[3] != 'E')
+    return;
+  entry.AesVersion = LittleU16(cursor) > 0xFF ? 0 : cursor[0];
+  entry.AesStrength = cursor[4];
+  entry.ActualMethod = LittleU16(cursor + 5);
+}
 }  // namespace
 
 std::uint8_t* GrowScratch(std::int32_t n) {
@@ -107,10 +120,13 @@ void CopyCentralHeader(const CentralFileHeader& header, ArchiveEntry& entry) {
   entry.ExternalAttributes = header.ExternalAttributes;
   entry.LocalHeaderOffset = header.LocalHeaderOffset;
   entry.NtfsModified = entry.NtfsAccessed = entry.NtfsCreated = 0;
+  entry.ActualMethod = header.Method;
+  entry.AesVersion = entry.AesStrength = 0;
 
   const std::int32_t length =
       header.ExtraLength < ExtraFieldReadLimit ? header.ExtraLength : ExtraFieldReadLimit;
   if (length > 0) TakeNtfsTimes(entry, ScratchBuffer, length);
+  if (length > 0 && header.Method == MethodAes) TakeAesField(entry, ScratchBuffer, length);
 
   // A header of version 4.5 or later that defers a value to the zip64 block without having one
   // is damaged, also when it has no extra field at all. An older header's all-ones value is its
