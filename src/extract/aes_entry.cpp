@@ -30,6 +30,10 @@ bool AesPasswordFits(const std::uint8_t* header, const std::string& password) {
   if (!DerivePbkdf2Sha1(password, header, saltSize, AesKeyIterations, derived, size) ||
       std::memcmp(derived + 2 * keySize, header + saltSize, AesVerifierSize) != 0)
     return false;
+  return StartAesKeys(derived, keySize);
+}
+
+bool StartAesKeys(const std::uint8_t* derived, std::uint32_t keySize) {
   NextCounter = 1;
   KeyStreamLeft = 0;
   return StartAesEntry(derived, derived + keySize, keySize);
@@ -53,7 +57,7 @@ bool AuthenticateAesData() {
   return same;
 }
 
-bool DecryptAesBytes(std::uint8_t* bytes, std::uint32_t count) {
+bool ApplyAesKeyStream(std::uint8_t* bytes, std::uint32_t count) {
   for (;;) {
     for (; KeyStreamLeft > 0 && count > 0; --KeyStreamLeft, --count)
       *bytes++ ^= KeyStream[sizeof KeyStream - KeyStreamLeft];

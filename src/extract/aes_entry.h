@@ -40,17 +40,22 @@ inline std::uint32_t AesKeySize(std::uint8_t strength) { return 8u + 8u * streng
 inline std::uint32_t AesSaltSize(std::uint8_t strength) { return 4u + 4u * strength; }
 
 // Tests the password on the salt and verifier at header (AesSaltSize + 2 bytes) for
-// CurrentEntry's strength. When its verifier matches, the entry's keys are set and the key
-// stream starts at block 1: true. An empty password is false at once.
+// CurrentEntry's strength. When its verifier matches, the entry's keys are set (StartAesKeys):
+// true. An empty password is false at once.
 bool AesPasswordFits(const std::uint8_t* header, const std::string& password);
+
+// Sets an entry's AES and HMAC keys from what PBKDF2 derived (the AES key, then the HMAC key,
+// each keySize bytes) and starts the key stream at block 1. False when the system refuses.
+bool StartAesKeys(const std::uint8_t* derived, std::uint32_t keySize);
 
 // Reads the CompressedLeft encrypted bytes from the archive's position into the entry's HMAC,
 // then the authentication code behind them, and compares the two; the archive is then back at
 // the first encrypted byte. False when the code differs. A short read ends the program
 // (message 9), as it does for stored data. It reads through the key stream's buffer: it runs
-// after AesPasswordFits and before the entry's first DecryptAesBytes.
+// after AesPasswordFits and before the entry's first ApplyAesKeyStream.
 bool AuthenticateAesData();
 
-// Decrypts count bytes in place with the entry's key stream, going on where the last call
-// stopped. False when the system refused the key stream; the bytes are then not plain text.
-bool DecryptAesBytes(std::uint8_t* bytes, std::uint32_t count);
+// XORs count bytes in place with the entry's key stream, going on where the last call stopped:
+// decrypts, or (sfxpack) encrypts. False when the system refused the key stream; the bytes are
+// then neither.
+bool ApplyAesKeyStream(std::uint8_t* bytes, std::uint32_t count);

@@ -12,7 +12,7 @@ std::int32_t ReadEntryInput(std::uint8_t* buffer, std::int32_t size) {
   const std::int32_t got = ReadArchive(buffer, want);
   if (got <= 0) return 0;
   if (CurrentEntry.Method == MethodAes) {
-    if (!DecryptAesBytes(buffer, static_cast<std::uint32_t>(got))) return 0;
+    if (!ApplyAesKeyStream(buffer, static_cast<std::uint32_t>(got))) return 0;
   } else if (CurrentEntry.Flags & EntryEncrypted) {
     DecryptBuffer(buffer, static_cast<std::uint32_t>(got));
   }

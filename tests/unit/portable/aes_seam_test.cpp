@@ -102,7 +102,7 @@ TEST_F(AesSeamTest, KeyStreamRunsOnAcrossPiecesOfOddSizes) {
     std::string bytes(total, '\0');
     std::uint32_t at = 0;
     for (const std::uint32_t n : split) {
-      ASSERT_TRUE(DecryptAesBytes(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, n));
+      ASSERT_TRUE(ApplyAesKeyStream(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, n));
       at += n;
     }
     EXPECT_EQ(bytes, AesKeyStream(derived.substr(0, 16), total)) << "pieces from " << split[0];
