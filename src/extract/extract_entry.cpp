@@ -3,6 +3,8 @@
 #include "archive/archive_location.h"
 #include "archive/zip_records.h"
 #include "archive/zip_signatures.h"
+#include "extract/aes_entry.h"
+#include "extract/aes_seam.h"
 #include "extract/crc32.h"
 #include "extract/crypt.h"
 #include "extract/entry_input.h"
@@ -44,27 +46,41 @@ void SkipLocalHeader(std::int64_t position) {
   SeekArchive(SeekFrom::Current, local.NameLength + local.ExtraLength);
 }
 
-// Tests Password on the encryption header in the buffer's second half: as it was typed (UTF-8
-// where that code page is in force), then in the legacy ANSI and OEM code pages, in which
-// Windows gave it to the programs that encrypted archives before. True when one fits.
+// Tests one form of the password on the entry's header in the buffer: an AES entry's salt and
+// verifier at its start, or the traditional encryption header in its second half.
+bool FormFits(std::uint8_t* buffer, const std::string& text) {
+  if (CurrentEntry.Method == MethodAes) return AesPasswordFits(buffer, text);
+  return CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
+                               CurrentEntry.DosTime, text);
+}
+
+// Tests Password on the entry's header: as it was typed (UTF-8 where that code page is in
+// force), then in the legacy ANSI and OEM code pages, in which Windows gave it to the programs
+// that encrypted archives before. A legacy form that equals the typed one (an ASCII password) is
+// not tried again: for AES each try is a key derivation. True when one fits.
 bool PasswordFits(std::uint8_t* buffer) {
   for (int form = 0; form < 3; ++form) {
     const std::string text =
         form == 0 ? Password
                   : LegacyText(form == 1 ? LegacyAnsiCodePage() : LegacyOemCodePage(), Password);
-    if (CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
-                              CurrentEntry.DosTime, text))
-      return true;
+    if ((form == 0 || text != Password) && FormFits(buffer, text)) return true;
   }
   return false;
 }
 
-// Tests the known password and then at most three typed ones on the encryption header at the
-// archive's position. True when one fits; the keys then stand at the first data byte.
+// Tests the known password and then at most three typed ones on the entry's header at the
+// archive's position, which it takes from CompressedLeft (for AES with the authentication code
+// behind the data). True when one fits; the traditional keys then stand at the first data byte,
+// or the AES entry's keys are set.
 bool AcceptPassword(WindowHandle owner) {
-  CompressedLeft -= EncryptionHeaderSize;
+  const bool aes = CurrentEntry.Method == MethodAes;
+  const std::int32_t size =
+      aes ? static_cast<std::int32_t>(AesSaltSize(CurrentEntry.AesStrength) + AesVerifierSize)
+          : EncryptionHeaderSize;
+  CompressedLeft -= size + (aes ? AesCodeSize : 0);
   std::uint8_t buffer[2 * EncryptionHeaderSize];
-  ReadArchiveExact(buffer + EncryptionHeaderSize, EncryptionHeaderSize);
+  static_assert(sizeof buffer >= 16 + AesVerifierSize, "room for the longest salt and the verifier");
+  ReadArchiveExact(aes ? buffer : buffer + EncryptionHeaderSize, size);
   // The known password first, then each typed one; every wrong typed one beeps.
   for (int prompt = 0;; ++prompt) {
     if (PasswordFits(buffer)) return true;
@@ -73,14 +89,33 @@ bool AcceptPassword(WindowHandle owner) {
   }
 }
 
+// Whether the entry's method (and an AES entry's field and the system's AES) can be extracted.
+bool CanExtract(const ArchiveEntry& entry) {
+  if (entry.Method == MethodAes && (!IsKnownAesField(entry) || !AesAvailable())) return false;
+  return entry.ActualMethod == MethodStored || entry.ActualMethod == MethodDeflated;
+}
+
 // Steps from the local header on: the archive position is the entry's local header.
 bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t position,
                 bool& passwordRefused) {
   SkipLocalHeader(position);
   CompressedLeft = static_cast<std::int64_t>(CurrentEntry.CompressedSize);
   UncompressedLeft = CurrentEntry.UncompressedSize;
-  if ((CurrentEntry.Flags & EntryEncrypted) && !AcceptPassword(owner)) {
+  const bool aes = CurrentEntry.Method == MethodAes;
+  if (aes && CompressedLeft < static_cast<std::int64_t>(AesSaltSize(CurrentEntry.AesStrength) +
+                                                        AesVerifierSize + AesCodeSize)) {
+    ReportError(owner, MsgDataDamaged, outputPath);
+    return false;
+  }
+  if (IsEncryptedEntry(CurrentEntry) && !AcceptPassword(owner)) {
     passwordRefused = true;
+    return false;
+  }
+  // Nothing of an AES entry reaches the disk before its authentication code is found right: a
+  // changed byte, or a wrong password whose verifier matched by chance, leaves no file, and an
+  // existing file at the path as it was.
+  if (aes && !AuthenticateAesData()) {
+    ReportError(owner, MsgDataDamaged, outputPath);
     return false;
   }
   RunningCrc = 0xFFFFFFFF;
@@ -93,7 +128,7 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
     ReportError(owner, MsgCannotWrite, outputPath);
     return false;
   }
-  if (CurrentEntry.Method == MethodStored)
+  if (CurrentEntry.ActualMethod == MethodStored)
     CopyStored();
   else
     Inflate(nullptr, 0);
@@ -103,7 +138,9 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
                  CurrentEntry.NtfsModified);
   else
     SetDosFileTime(OutputHandle, CurrentEntry.DosTime + CurrentEntry.DosDate * 65536u);
-  bool written = CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF);
+  // AE-2 records no CRC: its authentication code and the size carry the check instead.
+  bool written = aes && CurrentEntry.AesVersion == 2 ? UncompressedLeft == 0
+                                                      : CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF);
   // Reported before the file is handed over: the box first applies what earlier entries left,
   // and this entry's own outcome comes after it.
   if (!written) ReportError(owner, MsgCrcError, OutputName);
@@ -125,7 +162,7 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
   CurrentEntry = entry;
   if (CurrentEntry.Signature != CentralHeaderSignature)
     FatalReadingArchive();
-  if (CurrentEntry.Method != MethodStored && CurrentEntry.Method != MethodDeflated) {
+  if (!CanExtract(CurrentEntry)) {
     ReportError(owner, MsgUnknownMethod, std::string());
     return false;
   }
