@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Bytes& b) { b[Find(b, "entry's")] ^= 0x20; }, nullptr, "CRC32 Error in ><",
                    -1, true},
         DamageCase{"an unknown method: nothing is read or created", nullptr,
-                   [](ArchiveEntry& e) { e.Method = 12; }, "Unknown compression type", -1, false},
+                   [](ArchiveEntry& e) { e.Method = e.ActualMethod = 12; }, "Unknown compression type", -1, false},
         DamageCase{"a bad local header signature", [](Bytes& b) { b[3] = 9; }, nullptr,
                    "Error reading archive <>", 1, false},
         DamageCase{"a bad entry signature", nullptr, [](ArchiveEntry& e) { e.Signature += 1; },
