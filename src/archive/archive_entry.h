@@ -26,11 +26,13 @@ struct ArchiveEntry {
   std::uint64_t NtfsAccessed;
   std::uint64_t NtfsCreated;
   // The method that produces the data: Method itself, or for an AES entry (method 99) the one
-  // its 0x9901 field names. AesVersion (1: AE-1, 2: AE-2) and AesStrength (1, 2, 3: AES-128,
-  // -192, -256) are that field's, 0 without one.
-  std::uint16_t ActualMethod;
-  std::uint8_t AesVersion;
+  // its 0x9901 field names. The field's other values before it, in the field's own order:
+  // AesVersion (1: AE-1, 2: AE-2), AesVendor ("AE"), AesStrength (1, 2, 3: AES-128, -192,
+  // -256); 0 without one.
+  std::uint16_t AesVersion;
+  std::uint16_t AesVendor;
   std::uint8_t AesStrength;
+  std::uint16_t ActualMethod;
 };
 #pragma pack(pop)
 

@@ -1,5 +1,6 @@
 #include "archive/entry_list.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "archive/archive_location.h"
@@ -47,17 +48,16 @@ void TakeNtfsTimes(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t 
   entry.NtfsCreated = LittleU64(cursor + 16);
 }
 
-// An AES entry's field: vendor version (u16), vendor "AE", strength (u8), actual method (u16).
-// Without one, or of another vendor, the entry keeps no strength and is refused at extraction.
+// An AES entry's field (vendor version, vendor id, strength, actual method: 7 bytes) is copied
+// as it is into the entry's fields of the same order; without one the entry keeps no strength
+// and is refused at extraction.
+static_assert(offsetof(ArchiveEntry, ActualMethod) + 2 - offsetof(ArchiveEntry, AesVersion) ==
+              AesFieldSize);
 void TakeAesField(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t length) {
   const std::uint8_t* cursor = extra;
   std::int32_t remaining = length;
-  if (!FindExtraBlock(cursor, remaining, AesExtraTag) || remaining < 7 || cursor[2] != 'A' ||
-      cursor[3] != 'E')
-    return;
-  entry.AesVersion = LittleU16(cursor) > 0xFF ? 0 : cursor[0];
-  entry.AesStrength = cursor[4];
-  entry.ActualMethod = LittleU16(cursor + 5);
+  if (FindExtraBlock(cursor, remaining, AesExtraTag) && remaining >= AesFieldSize)
+    std::memcpy(&entry.AesVersion, cursor, AesFieldSize);
 }
 }  // namespace
 
@@ -120,8 +120,9 @@ void CopyCentralHeader(const CentralFileHeader& header, ArchiveEntry& entry) {
   entry.ExternalAttributes = header.ExternalAttributes;
   entry.LocalHeaderOffset = header.LocalHeaderOffset;
   entry.NtfsModified = entry.NtfsAccessed = entry.NtfsCreated = 0;
+  entry.AesVersion = entry.AesVendor = 0;
+  entry.AesStrength = 0;
   entry.ActualMethod = header.Method;
-  entry.AesVersion = entry.AesStrength = 0;
 
   const std::int32_t length =
       header.ExtraLength < ExtraFieldReadLimit ? header.ExtraLength : ExtraFieldReadLimit;

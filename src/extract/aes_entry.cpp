@@ -11,10 +11,10 @@ namespace {
 constexpr std::uint32_t KeyStreamBlocks = OutputPieceSize / AesBlockSize;
 constexpr std::uint32_t LongestKey = 32;
 
-// The key stream of the entry: the number of the next counter block, and the bytes of the last
-// block made that are not used yet (its last KeyStreamLeft bytes in KeyStream). An entry's size
-// in 64 bits never reaches 2^64 blocks, so the counter's high 64 bits stay 0.
-std::uint64_t NextCounter;
+// The key stream of the entry: the next counter block (a little-endian 128-bit number), and the
+// bytes of the last block made that are not used yet (the last KeyStreamLeft bytes of
+// KeyStream).
+std::uint8_t Counter[AesBlockSize];
 std::uint32_t KeyStreamLeft;
 // One piece's counter blocks, encrypted by one call: a piece of stored data or of a decoder's
 // input (OutputPieceSize, InBufferSize) in one go.
@@ -34,7 +34,8 @@ bool AesPasswordFits(const std::uint8_t* header, const std::string& password) {
 }
 
 bool StartAesKeys(const std::uint8_t* derived, std::uint32_t keySize) {
-  NextCounter = 1;
+  std::memset(Counter, 0, sizeof Counter);
+  Counter[0] = 1;
   KeyStreamLeft = 0;
   return StartAesEntry(derived, derived + keySize, keySize);
 }
@@ -67,11 +68,10 @@ bool ApplyAesKeyStream(std::uint8_t* bytes, std::uint32_t count) {
     // The blocks go at the buffer's end, so that the unused rest of the last one is always its
     // last KeyStreamLeft bytes.
     std::uint8_t* const first = KeyStream + sizeof KeyStream - blocks * AesBlockSize;
-    std::memset(first, 0, blocks * AesBlockSize);
-    for (std::uint32_t i = 0; i < blocks; ++i) {
-      std::uint64_t counter = NextCounter++;
-      for (std::uint32_t b = 0; b < 8; ++b, counter >>= 8)
-        first[i * AesBlockSize + b] = static_cast<std::uint8_t>(counter);
+    for (std::uint8_t* block = first; block < KeyStream + sizeof KeyStream; block += AesBlockSize) {
+      std::memcpy(block, Counter, sizeof Counter);
+      for (std::uint8_t* digit = Counter; ++*digit == 0 && digit < Counter + 15; ++digit) {
+      }
     }
     if (!EncryptAesBlocks(first, blocks)) return false;
     KeyStreamLeft = blocks * AesBlockSize;

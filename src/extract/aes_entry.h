@@ -31,8 +31,8 @@ inline bool IsEncryptedEntry(const ArchiveEntry& entry) {
 // True for an AES entry whose 0x9901 field this program reads: AE-1 or AE-2, vendor "AE",
 // strength 1 to 3. (Its actual method is the decoders' to judge.)
 inline bool IsKnownAesField(const ArchiveEntry& entry) {
-  return (entry.AesVersion == 1 || entry.AesVersion == 2) && entry.AesStrength >= 1 &&
-         entry.AesStrength <= 3;
+  return entry.AesVersion - 1u < 2u && entry.AesVendor == AesVendorId &&
+         entry.AesStrength - 1u < 3u;
 }
 
 // The key's length in bytes (16, 24 or 32) and the salt's (8, 12 or 16) for a known strength.

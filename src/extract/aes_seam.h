@@ -21,7 +21,8 @@ bool DerivePbkdf2Sha1(const std::string& password, const std::uint8_t* salt, std
                       std::uint32_t iterations, std::uint8_t* derived, std::uint32_t size);
 
 // Sets the AES key (16, 24 or 32 bytes) and the HMAC-SHA1 key (as long) of an entry, replacing
-// those of the one before. False when the system refuses; nothing is held then.
+// the key of the one before, whose HMAC FinishEntryHmac released. False when the system
+// refuses.
 bool StartAesEntry(const std::uint8_t* aesKey, const std::uint8_t* hmacKey, std::uint32_t size);
 
 // Encrypts count blocks in place with the entry's AES key, each on its own (ECB): the key

@@ -18,10 +18,12 @@ enum Routine {
   OpenAlgorithmProvider, SetProperty, GenerateSymmetricKey, DestroyKey, Encrypt, CreateHash,
   HashData, FinishHash, DestroyHash, DeriveKeyPbkdf2, RoutineCount
 };
+// Each name without its "BCrypt" in front.
 constexpr char CngNames[] =
-    "BCryptOpenAlgorithmProvider\0BCryptSetProperty\0BCryptGenerateSymmetricKey\0"
-    "BCryptDestroyKey\0BCryptEncrypt\0BCryptCreateHash\0BCryptHashData\0BCryptFinishHash\0"
-    "BCryptDestroyHash\0BCryptDeriveKeyPBKDF2\0";
+    "OpenAlgorithmProvider\0SetProperty\0GenerateSymmetricKey\0DestroyKey\0Encrypt\0"
+    "CreateHash\0HashData\0FinishHash\0DestroyHash\0DeriveKeyPBKDF2\0";
+constexpr char CngPrefix[] = "BCrypt";
+constexpr std::size_t LongestCngName = sizeof "BCryptOpenAlgorithmProvider";
 
 FARPROC Routines[RoutineCount];
 // 0: not asked yet, 1: available, 2: not.
@@ -42,10 +44,14 @@ bool LoadCng() {
   const HMODULE library = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (library == nullptr) return false;
   const char* name = CngNames;
+  char full[LongestCngName];
+  std::memcpy(full, CngPrefix, sizeof CngPrefix - 1);
   for (FARPROC& routine : Routines) {
-    routine = GetProcAddress(library, name);
+    const std::size_t length = std::strlen(name) + 1;
+    std::memcpy(full + sizeof CngPrefix - 1, name, length);
+    routine = GetProcAddress(library, full);
     if (routine == nullptr) return false;
-    name += std::strlen(name) + 1;
+    name += length;
   }
   const auto open = Take<decltype(BCryptOpenAlgorithmProvider)>(OpenAlgorithmProvider);
   return BCRYPT_SUCCESS(open(&AesProvider, BCRYPT_AES_ALGORITHM, nullptr, 0)) &&
@@ -71,9 +77,9 @@ bool DerivePbkdf2Sha1(const std::string& password, const std::uint8_t* salt, std
       size, 0));
 }
 
+// The entry before released its HMAC with FinishEntryHmac; its key goes here.
 bool StartAesEntry(const std::uint8_t* aesKey, const std::uint8_t* hmacKey, std::uint32_t size) {
   if (EntryKey != nullptr) Take<decltype(BCryptDestroyKey)>(DestroyKey)(EntryKey);
-  if (EntryHmac != nullptr) Take<decltype(BCryptDestroyHash)>(DestroyHash)(EntryHmac);
   EntryKey = EntryHmac = nullptr;
   HmacFailed = false;
   if (!BCRYPT_SUCCESS(Take<decltype(BCryptGenerateSymmetricKey)>(GenerateSymmetricKey)(

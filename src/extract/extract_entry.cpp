@@ -102,19 +102,18 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
   CompressedLeft = static_cast<std::int64_t>(CurrentEntry.CompressedSize);
   UncompressedLeft = CurrentEntry.UncompressedSize;
   const bool aes = CurrentEntry.Method == MethodAes;
-  if (aes && CompressedLeft < static_cast<std::int64_t>(AesSaltSize(CurrentEntry.AesStrength) +
-                                                        AesVerifierSize + AesCodeSize)) {
-    ReportError(owner, MsgDataDamaged, outputPath);
-    return false;
-  }
-  if (IsEncryptedEntry(CurrentEntry) && !AcceptPassword(owner)) {
+  // An AES entry too short for its salt, verifier and code is damaged before a password is asked.
+  const bool tooShort =
+      aes && CompressedLeft < static_cast<std::int64_t>(AesSaltSize(CurrentEntry.AesStrength) +
+                                                        AesVerifierSize + AesCodeSize);
+  if (!tooShort && IsEncryptedEntry(CurrentEntry) && !AcceptPassword(owner)) {
     passwordRefused = true;
     return false;
   }
   // Nothing of an AES entry reaches the disk before its authentication code is found right: a
   // changed byte, or a wrong password whose verifier matched by chance, leaves no file, and an
   // existing file at the path as it was.
-  if (aes && !AuthenticateAesData()) {
+  if (aes && (tooShort || !AuthenticateAesData())) {
     ReportError(owner, MsgDataDamaged, outputPath);
     return false;
   }

@@ -68,6 +68,8 @@ TEST_F(AesSeamTest, BlocksAndHmacGiveThePublishedValues) {
     ASSERT_TRUE(StartAesEntry(Bytes8(k), Bytes8(k), static_cast<std::uint32_t>(k.size())));
     ASSERT_TRUE(EncryptAesBlocks(reinterpret_cast<std::uint8_t*>(two.data()), 2));
     EXPECT_EQ(HexOf(two), std::string(cipher) + cipher) << key;
+    std::uint8_t unused[HmacSha1Size];
+    EXPECT_TRUE(FinishEntryHmac(unused));
   }
   // HMAC-SHA1 with a key of an AES-128 key's length, the message added in two pieces; the value
   // is hashlib's: hmac.new(b"\x0b" * 16, b"Hi There", "sha1").
@@ -105,6 +107,8 @@ TEST_F(AesSeamTest, KeyStreamRunsOnAcrossPiecesOfOddSizes) {
       ASSERT_TRUE(ApplyAesKeyStream(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, n));
       at += n;
     }
+    std::uint8_t unused[HmacSha1Size];
+    EXPECT_TRUE(FinishEntryHmac(unused));
     EXPECT_EQ(bytes, AesKeyStream(derived.substr(0, 16), total)) << "pieces from " << split[0];
   }
 }

@@ -40,6 +40,8 @@ std::string AesKeyStream(const std::string& key, std::size_t size) {
   if (!StartAesEntry(Bytes8(key), Bytes8(key), static_cast<std::uint32_t>(key.size())) ||
       !EncryptAesBlocks(reinterpret_cast<std::uint8_t*>(stream.data()), static_cast<std::uint32_t>(blocks)))
     throw std::runtime_error("no AES key stream");
+  std::uint8_t unused[HmacSha1Size];
+  FinishEntryHmac(unused);
   stream.resize(size);
   return stream;
 }
