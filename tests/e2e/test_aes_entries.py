@@ -4,11 +4,13 @@ the authentication code catches: message 72, no file, an existing file kept, the
 written, unseen runs ending with 1."""
 
 import subprocess
+import zipfile
 
 import pytest
 
 from aes_zips import encrypted_data, needs, seven_zip_aes, wrong_aes_passwords
 from driver_session import box_text, windows_path
+from peer_corpus import PEERS
 from test_extraction import ALL_EXTRACTED, finish, start, tree_files
 from test_unattended import log_lines, run_unseen
 
@@ -118,3 +120,41 @@ def test_a_damaged_aes_entry_among_plain_ones_ends_an_unseen_run_with_1(tmp_path
     assert f"message 72: The data of {target}\\x.txt is damaged, or the password is wrong" in lines
     assert f"left: {target}\\x.txt" in lines and f"written: {target}\\a.txt" in lines
     assert tree_files(out) == {"a.txt": FILES["a.txt"]}
+
+
+# AES zips of other writers in the peer corpus, with their passwords (as their sources' tests give
+# them): the stub's files equal 7-Zip's reading; a wrong authentication code is message 72.
+PEER_AES = {"yeka__hello-aes.zip": "golang", "yeka__macbeth-act1.zip": "golang", "yeka__world-aes.zip": "golang",
+            "libzip__encrypt-aes128.zip": "foofoofoo", "libzip__encrypt-aes192.zip": "foofoofoo",
+            "libzip__encrypt-aes256.zip": "foofoofoo", "zip2__aes_archive.zip": "helloworld",
+            "dotnet__PasswordProtectedZipArchives__PasswordProtected_MixedEncryptions.zip": "S3cur3P@ssw0rd",
+            "libzip__hmac-error.zip": "1234"}
+
+
+@pytest.mark.parametrize("name", sorted(PEER_AES))
+def test_peer_aes_zips_extract_as_seven_zip_reads_them(tmp_path, sfx_of, launch, name):
+    needs("7z")
+    source = PEERS / "corpus" / name
+    if not source.exists():
+        pytest.skip(f"no peer archives at {PEERS}")
+    password = PEER_AES[name]
+    seven = tmp_path / "7z"
+    read = subprocess.run(["7z", "x", "-y", "-bso0", "-bsp0", f"-p{password}", f"-o{seven}", source],
+                          capture_output=True)
+    out = tmp_path / "out"
+    exe = sfx_of(source.read_bytes(), destination=windows_path(out))
+    with zipfile.ZipFile(source) as z:
+        first = next(i.filename for i in z.infolist() if i.flag_bits & 1 or i.compress_type == 99).rsplit("/", 1)[-1]
+    run = launch(exe)
+    dialog = start(run)
+    answer(run, first, password)
+    if read.returncode == 0:
+        finish(run, ALL_EXTRACTED)
+        assert run.wait_exit() == 0
+        assert tree_files(out) == tree_files(seven)
+    else:  # 7-Zip too finds the data wrong
+        assert box_text(run.answer_box_and_wait("ok")).endswith(" is damaged, or the password is wrong")
+        finish(run, SELECTED_FAILED)
+        run.click(2, "--hwnd", dialog["hwnd"])
+        assert run.wait_exit() == 0
+        assert tree_files(out) == {}
