@@ -53,7 +53,7 @@ BuiltEntry AesEntry(const std::string& name, const std::string& plain, const Aes
     for (std::uint32_t i = 0; i < 4u + 4u * spec.Strength; ++i) salt += static_cast<char>(0xA0 + i);
   std::string derived(2 * keySize + 2, '\0');
   if (!AesAvailable()) throw std::runtime_error("no AES on this system");
-  if (!DerivePbkdf2Sha1(spec.Password, Bytes8(salt), static_cast<std::uint32_t>(salt.size()), 1000,
+  if (!DerivePbkdf2Sha1(spec.Password, Bytes8(salt), static_cast<std::uint32_t>(salt.size()), AesKeyIterations,
                         reinterpret_cast<std::uint8_t*>(derived.data()), static_cast<std::uint32_t>(derived.size())))
     throw std::runtime_error("no key derivation");
   const std::string aesKey = derived.substr(0, keySize), hmacKey = derived.substr(keySize, keySize);
