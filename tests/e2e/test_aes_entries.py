@@ -3,6 +3,7 @@ AES-256 output and bsdtar's with a mixed-script password typed into the prompt, 
 the authentication code catches: message 72, no file, an existing file kept, the other entries
 written, unseen runs ending with 1."""
 
+import os
 import subprocess
 import zipfile
 
@@ -75,6 +76,19 @@ def test_mixed_script_password_typed_into_the_prompt(tmp_path, sfxpack_exe, stub
     finish(run, ALL_EXTRACTED)
     assert run.wait_exit() == 0
     assert tree_files(out) == FILES
+
+
+def test_a_spanned_set_of_aes_entries_extracts(tmp_path, sfxpack_exe, stub_exe, launch):
+    files = {**FILES, "random.bin": os.urandom(40000)}  # entries that continue on further volumes
+    exe, out = aes_sfx(tmp_path, sfxpack_exe, stub_exe, plain_tree(tmp_path / "src", files),
+                       extra=["--volume-size", "16k"])
+    assert (tmp_path / "aes003.zip").exists()
+    run = launch(exe)
+    start(run)
+    answer(run, "a.txt", "secret")
+    finish(run, ALL_EXTRACTED)
+    assert run.wait_exit() == 0
+    assert tree_files(out) == files
 
 
 def test_a_changed_byte_leaves_no_file_and_keeps_the_existing_one(tmp_path, sfxpack_exe, stub_exe, launch):
