@@ -98,7 +98,8 @@ ONE_REFUSES = {
         "unzip takes entries that share their data for a zip bomb": ["commons-compress__COMPRESS-227.zip"],
         "unzip 6.0 reads no AES entries (method 99: 'need PK compat. v5.1'); the stub decrypts them "
         "(test_aes_entries compares them with 7-Zip's reading)": [
-            "yeka__hello-aes.zip", "yeka__world-aes.zip", "libzip__encrypt-aes128.zip", "libzip__encrypt-aes192.zip",
+            "yeka__hello-aes.zip", "yeka__macbeth-act1.zip", "yeka__world-aes.zip", "libzip__encrypt-aes128.zip",
+            "libzip__encrypt-aes192.zip",
             "libzip__encrypt-aes256.zip", "dotnet__PasswordProtectedZipArchives__PasswordProtected_MixedEncryptions.zip",
             "zip2__aes_archive.zip",
         ],
