@@ -56,31 +56,24 @@ bool FormFits(std::uint8_t* buffer, const std::string& text) {
 
 // Tests Password on the entry's header: as it was typed (UTF-8 where that code page is in
 // force), then in the legacy ANSI and OEM code pages, in which Windows gave it to the programs
-// that encrypted archives before. A legacy form that equals the typed one (an ASCII password) is
-// not tried again: for AES each try is a key derivation. True when one fits.
+// that encrypted archives before. True when one fits.
 bool PasswordFits(std::uint8_t* buffer) {
   for (int form = 0; form < 3; ++form) {
     const std::string text =
         form == 0 ? Password
                   : LegacyText(form == 1 ? LegacyAnsiCodePage() : LegacyOemCodePage(), Password);
-    if ((form == 0 || text != Password) && FormFits(buffer, text)) return true;
+    if (FormFits(buffer, text)) return true;
   }
   return false;
 }
 
 // Tests the known password and then at most three typed ones on the entry's header at the
-// archive's position, which it takes from CompressedLeft (for AES with the authentication code
-// behind the data). True when one fits; the traditional keys then stand at the first data byte,
-// or the AES entry's keys are set.
-bool AcceptPassword(WindowHandle owner) {
-  const bool aes = CurrentEntry.Method == MethodAes;
-  const std::int32_t size =
-      aes ? static_cast<std::int32_t>(AesSaltSize(CurrentEntry.AesStrength) + AesVerifierSize)
-          : EncryptionHeaderSize;
-  CompressedLeft -= size + (aes ? AesCodeSize : 0);
+// archive's position (size bytes). True when one fits; the traditional keys then stand at the
+// first data byte, or the AES entry's keys are set.
+bool AcceptPassword(WindowHandle owner, std::int32_t size) {
   std::uint8_t buffer[2 * EncryptionHeaderSize];
   static_assert(sizeof buffer >= 16 + AesVerifierSize, "room for the longest salt and the verifier");
-  ReadArchiveExact(aes ? buffer : buffer + EncryptionHeaderSize, size);
+  ReadArchiveExact(CurrentEntry.Method == MethodAes ? buffer : buffer + EncryptionHeaderSize, size);
   // The known password first, then each typed one; every wrong typed one beeps.
   for (int prompt = 0;; ++prompt) {
     if (PasswordFits(buffer)) return true;
@@ -101,14 +94,21 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
   SkipLocalHeader(position);
   CompressedLeft = static_cast<std::int64_t>(CurrentEntry.CompressedSize);
   UncompressedLeft = CurrentEntry.UncompressedSize;
+  // The cipher's header in front of the data (an AES entry's salt and verifier), and what the
+  // cipher adds to them all (an AES entry's authentication code behind them).
   const bool aes = CurrentEntry.Method == MethodAes;
-  // An AES entry too short for its salt, verifier and code is damaged before a password is asked.
-  const bool tooShort =
-      aes && CompressedLeft < static_cast<std::int64_t>(AesSaltSize(CurrentEntry.AesStrength) +
-                                                        AesVerifierSize + AesCodeSize);
-  if (!tooShort && IsEncryptedEntry(CurrentEntry) && !AcceptPassword(owner)) {
-    passwordRefused = true;
-    return false;
+  const std::int32_t header = aes ? static_cast<std::int32_t>(AesSaltSize(CurrentEntry.AesStrength) +
+                                                              AesVerifierSize)
+                                  : EncryptionHeaderSize;
+  const std::int32_t overhead = aes ? header + static_cast<std::int32_t>(AesCodeSize) : header;
+  // An AES entry too short for them is damaged before a password is asked.
+  const bool tooShort = aes && CompressedLeft < overhead;
+  if (IsEncryptedEntry(CurrentEntry) && !tooShort) {
+    CompressedLeft -= overhead;
+    if (!AcceptPassword(owner, header)) {
+      passwordRefused = true;
+      return false;
+    }
   }
   // Nothing of an AES entry reaches the disk before its authentication code is found right: a
   // changed byte, or a wrong password whose verifier matched by chance, leaves no file, and an
