@@ -25,10 +25,9 @@ struct ArchiveEntry {
   std::uint64_t NtfsModified;
   std::uint64_t NtfsAccessed;
   std::uint64_t NtfsCreated;
-  // The method that produces the data: Method itself, or for an AES entry (method 99) the one
-  // its 0x9901 field names. The field's other values before it, in the field's own order:
-  // AesVersion (1: AE-1, 2: AE-2), AesVendor ("AE"), AesStrength (1, 2, 3: AES-128, -192,
-  // -256); 0 without one.
+  // An AES entry's (method 99) 0x9901 field, in the field's own order: AesVersion (1: AE-1,
+  // 2: AE-2), AesVendor ("AE"), AesStrength (1, 2, 3: AES-128, -192, -256) and ActualMethod, the
+  // method of its data; all 0 for an entry without one.
   std::uint16_t AesVersion;
   std::uint16_t AesVendor;
   std::uint8_t AesStrength;

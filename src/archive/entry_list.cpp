@@ -120,9 +120,8 @@ void CopyCentralHeader(const CentralFileHeader& header, ArchiveEntry& entry) {
   entry.ExternalAttributes = header.ExternalAttributes;
   entry.LocalHeaderOffset = header.LocalHeaderOffset;
   entry.NtfsModified = entry.NtfsAccessed = entry.NtfsCreated = 0;
-  entry.AesVersion = entry.AesVendor = 0;
+  entry.AesVersion = entry.AesVendor = entry.ActualMethod = 0;
   entry.AesStrength = 0;
-  entry.ActualMethod = header.Method;
 
   const std::int32_t length =
       header.ExtraLength < ExtraFieldReadLimit ? header.ExtraLength : ExtraFieldReadLimit;

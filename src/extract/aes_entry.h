@@ -28,6 +28,11 @@ inline bool IsEncryptedEntry(const ArchiveEntry& entry) {
   return (entry.Flags & EntryEncrypted) != 0 || entry.Method == MethodAes;
 }
 
+// The method of the entry's data: its own, or an AES entry's actual method.
+inline std::uint16_t DataMethod(const ArchiveEntry& entry) {
+  return entry.Method == MethodAes ? entry.ActualMethod : entry.Method;
+}
+
 // True for an AES entry whose 0x9901 field this program reads: AE-1 or AE-2, vendor "AE",
 // strength 1 to 3. (Its actual method is the decoders' to judge.)
 inline bool IsKnownAesField(const ArchiveEntry& entry) {

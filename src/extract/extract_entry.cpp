@@ -82,15 +82,35 @@ bool AcceptPassword(WindowHandle owner, std::int32_t size) {
   }
 }
 
-// Whether the entry's method (and an AES entry's field and the system's AES) can be extracted.
-bool CanExtract(const ArchiveEntry& entry) {
-  if (entry.Method == MethodAes && (!IsKnownAesField(entry) || !AesAvailable())) return false;
-  return entry.ActualMethod == MethodStored || entry.ActualMethod == MethodDeflated;
+DecodeOutcome InflateEntry() { return Inflate(nullptr, 0); }
+
+// What produces the current entry's data: from the archive's position (the first data byte,
+// CompressedLeft and UncompressedLeft set, CryptKeys ready for an encrypted entry, an AES
+// entry's keys set) through ReadEntryInput, to OutputHandle through WriteOutput in pieces of at
+// most OutputPieceSize, each fed to UpdateCrc.
+using EntryDecoder = DecodeOutcome (*)();
+
+// The decoder of each compression method the extractor reads; null for any other method.
+EntryDecoder DecoderFor(std::uint16_t method) {
+  switch (method) {
+    case MethodStored: return CopyStored;
+    case MethodDeflated: return InflateEntry;
+    // Method 14, LZMA: not read yet.
+    default: return nullptr;
+  }
+}
+
+// The decoder of the entry's data (an AES entry's actual method), or null when the entry cannot
+// be extracted: an unknown method, an AES field this program does not read, or no AES on this
+// system.
+EntryDecoder EntryDecoderOf(const ArchiveEntry& entry) {
+  if (entry.Method == MethodAes && (!IsKnownAesField(entry) || !AesAvailable())) return nullptr;
+  return DecoderFor(DataMethod(entry));
 }
 
 // Steps from the local header on: the archive position is the entry's local header.
 bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t position,
-                bool& passwordRefused) {
+                EntryDecoder decode, bool& passwordRefused) {
   SkipLocalHeader(position);
   CompressedLeft = static_cast<std::int64_t>(CurrentEntry.CompressedSize);
   UncompressedLeft = CurrentEntry.UncompressedSize;
@@ -127,22 +147,22 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
     ReportError(owner, MsgCannotWrite, outputPath);
     return false;
   }
-  if (CurrentEntry.ActualMethod == MethodStored)
-    CopyStored();
-  else
-    Inflate(nullptr, 0);
+  const DecodeOutcome outcome = decode();
   // Only NtfsCreated decides: NTFS times with a creation time of 0 are not taken.
   if (CurrentEntry.NtfsCreated != 0)
     SetFileTimes(OutputHandle, CurrentEntry.NtfsCreated, CurrentEntry.NtfsAccessed,
                  CurrentEntry.NtfsModified);
   else
     SetDosFileTime(OutputHandle, CurrentEntry.DosTime + CurrentEntry.DosDate * 65536u);
-  // AE-2 records no CRC: its authentication code and the size carry the check instead.
-  bool written = aes && CurrentEntry.AesVersion == 2 ? UncompressedLeft == 0
-                                                      : CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF);
+  // Written only when the stream ended as its format says, with the recorded size and CRC (AE-2
+  // records none: its authentication code carries the check). Damage is reported as a CRC error;
+  // the file stays as written either way.
+  bool written = outcome == DecodeOutcome::Done && UncompressedLeft == 0 &&
+                 ((aes && CurrentEntry.AesVersion == 2) || CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF));
   // Reported before the file is handed over: the box first applies what earlier entries left,
   // and this entry's own outcome comes after it.
-  if (!written) ReportError(owner, MsgCrcError, OutputName);
+  if (!written)
+    ReportError(owner, outcome == DecodeOutcome::OutOfMemory ? MsgNoMemoryToExtract : MsgCrcError, OutputName);
   // The handle stays OutputHandle until it is handed over, so that an end of the program while
   // room is made for it still closes it.
   const bool closed = FinishOutputFile(OutputHandle, OutputName, written);
@@ -161,7 +181,8 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
   CurrentEntry = entry;
   if (CurrentEntry.Signature != CentralHeaderSignature)
     FatalReadingArchive();
-  if (!CanExtract(CurrentEntry)) {
+  const EntryDecoder decode = EntryDecoderOf(CurrentEntry);
+  if (decode == nullptr) {
     ReportError(owner, MsgUnknownMethod, std::string());
     return false;
   }
@@ -169,19 +190,19 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
   // sets ArchiveBase to 0, and the directory's base in the stub can differ from that.
   if (SpanMode != 0) EnsureVolume(owner, CurrentEntry.DiskNumberStart);
   std::int64_t position = static_cast<std::int64_t>(CurrentEntry.LocalHeaderOffset) + ArchiveBase;
-  if (SpanMode == 0) return WriteEntry(owner, outputPath, position, passwordRefused);
+  if (SpanMode == 0) return WriteEntry(owner, outputPath, position, decode, passwordRefused);
 
   FileHandle volume = InvalidFile;
   CopyEntryToTemp(owner, position, volume);
-  const bool written = WriteEntry(owner, outputPath, position, passwordRefused);
+  const bool written = WriteEntry(owner, outputPath, position, decode, passwordRefused);
   // The output file is closed before its temporary copy goes.
   ApplyFinishedFiles();
   DiscardTemporaryVolume(owner, volume);
   return written;
 }
 
-void CopyStored() {
-  if (CompressedLeft <= 0) return;
+DecodeOutcome CopyStored() {
+  if (CompressedLeft <= 0) return DecodeOutcome::Done;
   const std::uint32_t size = CompressedLeft < static_cast<std::int64_t>(StoredChunk)
                                  ? static_cast<std::uint32_t>(CompressedLeft)
                                  : StoredChunk;
@@ -198,4 +219,5 @@ void CopyStored() {
     WriteOutput(OutputHandle, buffer, n, OutputName.c_str());
     UpdateCrc(buffer, static_cast<std::int32_t>(n), RunningCrc);
   }
+  return DecodeOutcome::Done;
 }

@@ -32,5 +32,6 @@ enum MessageId : unsigned {
   MsgAboutFirst = 61,          // 61 to 66: the about box text after the version
   MsgAboutLast = 66,
   MsgSwitchList = 70,          // "Switches of this self-extractor: ..." (/?)
+  MsgNoMemoryToExtract = 71,   // "Not enough memory to extract ><"
   MsgDataDamaged = 72,         // "The data of >< is damaged, or the password is wrong"
 };

@@ -110,8 +110,8 @@ std::string CheckEntry(const Checked& item, const ReaderState& state) {
     return "an AES field (vendor version " + std::to_string(entry.AesVersion) + ", strength " +
            std::to_string(entry.AesStrength) + ") that the extractor does not read";
   }
-  if (entry.ActualMethod != 0 && entry.ActualMethod != 8) {
-    return "compression method " + std::to_string(entry.ActualMethod) + ", which the extractor cannot extract";
+  if (DataMethod(entry) != 0 && DataMethod(entry) != 8) {
+    return "compression method " + std::to_string(DataMethod(entry)) + ", which the extractor cannot extract";
   }
   if (state.Span == 0 && entry.LocalHeaderOffset + static_cast<std::uint64_t>(state.Base) > LargestCombinedFile) {
     return "a local header at 4 GiB or more, which the extractor cannot reach";

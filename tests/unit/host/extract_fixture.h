@@ -29,8 +29,9 @@ class ExtractEntryTest : public CoreTest {
                                     {9, "Archive corrupted, please try to download this file again."},
                                     {11, "Cannot write to ><"},
                                     {14, "CRC32 Error in ><"},
-                                    {72, "The data of >< is damaged, or the password is wrong"},
-                                    {28, "Error..."}}));
+                                    {28, "Error..."},
+                                    {71, "Not enough memory to extract ><"},
+                                    {72, "The data of >< is damaged, or the password is wrong"}}));
   }
 
   // Opens the bytes as the archive and lists its entries into Entries.

@@ -39,7 +39,7 @@ InfoFacts EntryFacts(const ListedItem& item) {
   const bool encrypted = IsEncryptedEntry(entry);
   InfoFacts fields{NumberFact("size", entry.UncompressedSize),
                    NumberFact("compressed", entry.CompressedSize),
-                   TextFact("method", MethodName(entry.ActualMethod)),
+                   TextFact("method", MethodName(DataMethod(entry))),
                    YesNoFact("encrypted", encrypted),
                    encrypted ? TextFact("encryption", EncryptionName(entry)) : InfoFact{"encryption", "-", "null"},
                    TextFact("dos-time", DosTimeText(entry.DosDate, entry.DosTime))};
