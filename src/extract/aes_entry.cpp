@@ -11,14 +11,19 @@ namespace {
 constexpr std::uint32_t KeyStreamBlocks = OutputPieceSize / AesBlockSize;
 constexpr std::uint32_t LongestKey = 32;
 
-// The key stream of the entry: the next counter block (a little-endian 128-bit number), and the
-// bytes of the last block made that are not used yet (the last KeyStreamLeft bytes of
-// KeyStream).
-std::uint8_t Counter[AesBlockSize];
-std::uint32_t KeyStreamLeft;
-// One piece's counter blocks, encrypted by one call: a piece of stored data or of a decoder's
-// input (OutputPieceSize, InBufferSize) in one go.
-std::uint8_t KeyStream[KeyStreamBlocks * AesBlockSize];
+// The key stream of the entry: the next counter block (a little-endian 128-bit number), the
+// bytes of the last block made that are not used yet (the last Left bytes of Blocks), and one
+// piece's counter blocks, encrypted by one call: a piece of stored data or of a decoder's input
+// (OutputPieceSize, InBufferSize) in one go. The routines reach it through Stream, read once per
+// routine into a register: the parts are then addressed relative to it, without an absolute
+// address (and its base relocation) for each use.
+struct KeyStreamState {
+  std::uint8_t Counter[AesBlockSize];
+  std::uint32_t Left;
+  std::uint8_t Blocks[KeyStreamBlocks * AesBlockSize];
+};
+KeyStreamState State;
+KeyStreamState* volatile Stream = &State;
 }  // namespace
 
 bool AesPasswordFits(const std::uint8_t* header, const std::string& password) {
@@ -34,20 +39,22 @@ bool AesPasswordFits(const std::uint8_t* header, const std::string& password) {
 }
 
 bool StartAesKeys(const std::uint8_t* derived, std::uint32_t keySize) {
-  std::memset(Counter, 0, sizeof Counter);
-  Counter[0] = 1;
-  KeyStreamLeft = 0;
+  KeyStreamState& stream = *Stream;
+  std::memset(stream.Counter, 0, sizeof stream.Counter);
+  stream.Counter[0] = 1;
+  stream.Left = 0;
   return StartAesEntry(derived, derived + keySize, keySize);
 }
 
 bool AuthenticateAesData() {
+  std::uint8_t* const buffer = Stream->Blocks;
   const std::int64_t start = SeekArchive(SeekFrom::Current, 0);
   for (std::int64_t left = CompressedLeft; left > 0;) {
-    const std::uint32_t n =
-        left < static_cast<std::int64_t>(sizeof KeyStream) ? static_cast<std::uint32_t>(left)
-                                                            : sizeof KeyStream;
-    ReadArchiveExact(KeyStream, n);
-    UpdateEntryHmac(KeyStream, n);
+    const std::uint32_t n = left < static_cast<std::int64_t>(sizeof State.Blocks)
+                                ? static_cast<std::uint32_t>(left)
+                                : sizeof State.Blocks;
+    ReadArchiveExact(buffer, n);
+    UpdateEntryHmac(buffer, n);
     left -= n;
   }
   std::uint8_t stored[AesCodeSize];
@@ -59,21 +66,22 @@ bool AuthenticateAesData() {
 }
 
 bool ApplyAesKeyStream(std::uint8_t* bytes, std::uint32_t count) {
+  KeyStreamState& stream = *Stream;
+  std::uint8_t* const end = stream.Blocks + sizeof stream.Blocks;
   for (;;) {
-    for (; KeyStreamLeft > 0 && count > 0; --KeyStreamLeft, --count)
-      *bytes++ ^= KeyStream[sizeof KeyStream - KeyStreamLeft];
+    for (; stream.Left > 0 && count > 0; --stream.Left, --count) *bytes++ ^= *(end - stream.Left);
     if (count == 0) return true;
     std::uint32_t blocks = (count + AesBlockSize - 1) / AesBlockSize;
     if (blocks > KeyStreamBlocks) blocks = KeyStreamBlocks;
     // The blocks go at the buffer's end, so that the unused rest of the last one is always its
-    // last KeyStreamLeft bytes.
-    std::uint8_t* const first = KeyStream + sizeof KeyStream - blocks * AesBlockSize;
-    for (std::uint8_t* block = first; block < KeyStream + sizeof KeyStream; block += AesBlockSize) {
-      std::memcpy(block, Counter, sizeof Counter);
-      for (std::uint8_t* digit = Counter; ++*digit == 0 && digit < Counter + 15; ++digit) {
+    // last Left bytes.
+    std::uint8_t* const first = end - blocks * AesBlockSize;
+    for (std::uint8_t* block = first; block < end; block += AesBlockSize) {
+      std::memcpy(block, stream.Counter, sizeof stream.Counter);
+      for (std::uint8_t* digit = stream.Counter; ++*digit == 0 && digit < stream.Counter + 15; ++digit) {
       }
     }
     if (!EncryptAesBlocks(first, blocks)) return false;
-    KeyStreamLeft = blocks * AesBlockSize;
+    stream.Left = blocks * AesBlockSize;
   }
 }

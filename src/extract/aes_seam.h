@@ -29,10 +29,11 @@ bool StartAesEntry(const std::uint8_t* aesKey, const std::uint8_t* hmacKey, std:
 // stream of the counter blocks the caller wrote there. False when the system refuses.
 bool EncryptAesBlocks(std::uint8_t* blocks, std::uint32_t count);
 
-// Adds bytes to the entry's HMAC.
+// Adds bytes to the entry's HMAC; one that the system refuses is left out of it, so that the code
+// comes out wrong.
 void UpdateEntryHmac(const std::uint8_t* bytes, std::uint32_t size);
 
 // The entry's HMAC over what was added since StartAesEntry, which it releases; the AES key stays
-// until the next StartAesEntry. False when the system refused this or an addition (the code is
-// then no code).
+// until the next StartAesEntry. False when the system refused it (the code is then no code); an
+// addition the system refused is missing from it.
 bool FinishEntryHmac(std::uint8_t (&code)[HmacSha1Size]);

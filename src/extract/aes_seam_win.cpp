@@ -25,20 +25,26 @@ constexpr char CngNames[] =
 constexpr char CngPrefix[] = "BCrypt";
 constexpr std::size_t LongestCngName = sizeof "BCryptOpenAlgorithmProvider";
 
-FARPROC Routines[RoutineCount];
-// 0: not asked yet, 1: available, 2: not.
-int Availability;
-BCRYPT_ALG_HANDLE AesProvider, HmacProvider;
-BCRYPT_KEY_HANDLE EntryKey;
-BCRYPT_HASH_HANDLE EntryHmac;
-bool HmacFailed;
+// What the process holds of CNG. The routines reach it through Cng, which is read once per
+// routine into a register: the state's parts are then addressed relative to it, without an
+// absolute address (and its base relocation) for each use.
+struct CngState {
+  FARPROC Routines[RoutineCount];
+  // 0: not asked yet, 1: available, 2: not.
+  int Availability;
+  BCRYPT_ALG_HANDLE AesProvider, HmacProvider;
+  BCRYPT_KEY_HANDLE EntryKey;
+  BCRYPT_HASH_HANDLE EntryHmac;
+};
+CngState State;
+CngState* volatile Cng = &State;
 
 template <typename Function>
-Function* Take(Routine routine) {
-  return reinterpret_cast<Function*>(reinterpret_cast<void*>(Routines[routine]));
+Function* Take(const CngState& cng, Routine routine) {
+  return reinterpret_cast<Function*>(reinterpret_cast<void*>(cng.Routines[routine]));
 }
 
-bool LoadCng() {
+bool LoadCng(CngState& cng) {
   char path[SystemFilePathSize];
   if (!SystemFilePath("bcrypt.dll", path)) return false;
   const HMODULE library = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -46,71 +52,75 @@ bool LoadCng() {
   const char* name = CngNames;
   char full[LongestCngName];
   std::memcpy(full, CngPrefix, sizeof CngPrefix - 1);
-  for (FARPROC& routine : Routines) {
+  for (FARPROC& routine : cng.Routines) {
     const std::size_t length = std::strlen(name) + 1;
     std::memcpy(full + sizeof CngPrefix - 1, name, length);
     routine = GetProcAddress(library, full);
     if (routine == nullptr) return false;
     name += length;
   }
-  const auto open = Take<decltype(BCryptOpenAlgorithmProvider)>(OpenAlgorithmProvider);
-  return BCRYPT_SUCCESS(open(&AesProvider, BCRYPT_AES_ALGORITHM, nullptr, 0)) &&
-         BCRYPT_SUCCESS(Take<decltype(BCryptSetProperty)>(SetProperty)(
-             AesProvider, BCRYPT_CHAINING_MODE,
+  const auto open = Take<decltype(BCryptOpenAlgorithmProvider)>(cng, OpenAlgorithmProvider);
+  return BCRYPT_SUCCESS(open(&cng.AesProvider, BCRYPT_AES_ALGORITHM, nullptr, 0)) &&
+         BCRYPT_SUCCESS(Take<decltype(BCryptSetProperty)>(cng, SetProperty)(
+             cng.AesProvider, BCRYPT_CHAINING_MODE,
              reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_ECB)),
              sizeof BCRYPT_CHAIN_MODE_ECB, 0)) &&
-         BCRYPT_SUCCESS(open(&HmacProvider, BCRYPT_SHA1_ALGORITHM, nullptr,
+         BCRYPT_SUCCESS(open(&cng.HmacProvider, BCRYPT_SHA1_ALGORITHM, nullptr,
                              BCRYPT_ALG_HANDLE_HMAC_FLAG));
 }
 }  // namespace
 
 bool AesAvailable() {
-  if (Availability == 0) Availability = LoadCng() ? 1 : 2;
-  return Availability == 1;
+  CngState& cng = *Cng;
+  if (cng.Availability == 0) cng.Availability = LoadCng(cng) ? 1 : 2;
+  return cng.Availability == 1;
 }
 
 bool DerivePbkdf2Sha1(const std::string& password, const std::uint8_t* salt, std::uint32_t saltSize,
                       std::uint32_t iterations, std::uint8_t* derived, std::uint32_t size) {
-  return BCRYPT_SUCCESS(Take<decltype(BCryptDeriveKeyPBKDF2)>(DeriveKeyPbkdf2)(
-      HmacProvider, reinterpret_cast<PUCHAR>(const_cast<char*>(password.data())),
+  const CngState& cng = *Cng;
+  return BCRYPT_SUCCESS(Take<decltype(BCryptDeriveKeyPBKDF2)>(cng, DeriveKeyPbkdf2)(
+      cng.HmacProvider, reinterpret_cast<PUCHAR>(const_cast<char*>(password.data())),
       static_cast<ULONG>(password.size()), const_cast<PUCHAR>(salt), saltSize, iterations, derived,
       size, 0));
 }
 
 // The entry before released its HMAC with FinishEntryHmac; its key goes here.
 bool StartAesEntry(const std::uint8_t* aesKey, const std::uint8_t* hmacKey, std::uint32_t size) {
-  if (EntryKey != nullptr) Take<decltype(BCryptDestroyKey)>(DestroyKey)(EntryKey);
-  EntryKey = EntryHmac = nullptr;
-  HmacFailed = false;
-  if (!BCRYPT_SUCCESS(Take<decltype(BCryptGenerateSymmetricKey)>(GenerateSymmetricKey)(
-          AesProvider, &EntryKey, nullptr, 0, const_cast<PUCHAR>(aesKey), size, 0)))
-    EntryKey = nullptr;
-  if (!BCRYPT_SUCCESS(Take<decltype(BCryptCreateHash)>(CreateHash)(
-          HmacProvider, &EntryHmac, nullptr, 0, const_cast<PUCHAR>(hmacKey), size, 0)))
-    EntryHmac = nullptr;
-  return EntryKey != nullptr && EntryHmac != nullptr;
+  CngState& cng = *Cng;
+  if (cng.EntryKey != nullptr) Take<decltype(BCryptDestroyKey)>(cng, DestroyKey)(cng.EntryKey);
+  cng.EntryKey = cng.EntryHmac = nullptr;
+  if (!BCRYPT_SUCCESS(Take<decltype(BCryptGenerateSymmetricKey)>(cng, GenerateSymmetricKey)(
+          cng.AesProvider, &cng.EntryKey, nullptr, 0, const_cast<PUCHAR>(aesKey), size, 0)))
+    cng.EntryKey = nullptr;
+  if (!BCRYPT_SUCCESS(Take<decltype(BCryptCreateHash)>(cng, CreateHash)(
+          cng.HmacProvider, &cng.EntryHmac, nullptr, 0, const_cast<PUCHAR>(hmacKey), size, 0)))
+    cng.EntryHmac = nullptr;
+  return cng.EntryKey != nullptr && cng.EntryHmac != nullptr;
 }
 
 bool EncryptAesBlocks(std::uint8_t* blocks, std::uint32_t count) {
-  ULONG written = 0;
+  const CngState& cng = *Cng;
+  ULONG written;
   const ULONG size = count * AesBlockSize;
-  // In place: CNG allows the input and the output to be one buffer.
-  return BCRYPT_SUCCESS(Take<decltype(BCryptEncrypt)>(Encrypt)(EntryKey, blocks, size, nullptr,
-                                                               nullptr, 0, blocks, size, &written,
-                                                               0)) &&
-         written == size;
+  // In place: CNG allows the input and the output to be one buffer. ECB without padding gives as
+  // many bytes as it takes.
+  return BCRYPT_SUCCESS(Take<decltype(BCryptEncrypt)>(cng, Encrypt)(
+      cng.EntryKey, blocks, size, nullptr, nullptr, 0, blocks, size, &written, 0));
 }
 
+// A failed addition leaves the HMAC without those bytes: its code then differs from the entry's
+// (but for a chance of one in 2^80), which reports the entry as damaged.
 void UpdateEntryHmac(const std::uint8_t* bytes, std::uint32_t size) {
-  if (!BCRYPT_SUCCESS(Take<decltype(BCryptHashData)>(HashData)(EntryHmac, const_cast<PUCHAR>(bytes),
-                                                                size, 0)))
-    HmacFailed = true;
+  const CngState& cng = *Cng;
+  Take<decltype(BCryptHashData)>(cng, HashData)(cng.EntryHmac, const_cast<PUCHAR>(bytes), size, 0);
 }
 
 bool FinishEntryHmac(std::uint8_t (&code)[HmacSha1Size]) {
-  const bool done = !HmacFailed && BCRYPT_SUCCESS(Take<decltype(BCryptFinishHash)>(FinishHash)(
-                                       EntryHmac, code, sizeof code, 0));
-  Take<decltype(BCryptDestroyHash)>(DestroyHash)(EntryHmac);
-  EntryHmac = nullptr;
+  CngState& cng = *Cng;
+  const bool done = BCRYPT_SUCCESS(
+      Take<decltype(BCryptFinishHash)>(cng, FinishHash)(cng.EntryHmac, code, sizeof code, 0));
+  Take<decltype(BCryptDestroyHash)>(cng, DestroyHash)(cng.EntryHmac);
+  cng.EntryHmac = nullptr;
   return done;
 }
