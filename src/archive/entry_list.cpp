@@ -49,15 +49,18 @@ void TakeNtfsTimes(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t 
 }
 
 // An AES entry's field (vendor version, vendor id, strength, actual method: 7 bytes) is copied
-// as it is into the entry's fields of the same order; without one the entry keeps no strength
-// and is refused at extraction.
+// as it is into the entry's fields of the same order. One that this program does not read (not
+// AE-1 or AE-2, another vendor than "AE", a strength other than 1 to 3), or none, leaves the
+// entry no strength: it is refused at extraction.
 static_assert(offsetof(ArchiveEntry, ActualMethod) + 2 - offsetof(ArchiveEntry, AesVersion) ==
               AesFieldSize);
 void TakeAesField(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t length) {
   const std::uint8_t* cursor = extra;
   std::int32_t remaining = length;
-  if (FindExtraBlock(cursor, remaining, AesExtraTag) && remaining >= AesFieldSize)
-    std::memcpy(&entry.AesVersion, cursor, AesFieldSize);
+  if (!FindExtraBlock(cursor, remaining, AesExtraTag) || remaining < AesFieldSize) return;
+  std::memcpy(&entry.AesVersion, cursor, AesFieldSize);
+  if (entry.AesVersion - 1u >= 2u || entry.AesVendor != AesVendorId || entry.AesStrength - 1u >= 3u)
+    entry.AesStrength = 0;
 }
 }  // namespace
 

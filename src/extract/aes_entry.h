@@ -34,11 +34,9 @@ inline std::uint16_t DataMethod(const ArchiveEntry& entry) {
 }
 
 // True for an AES entry whose 0x9901 field this program reads: AE-1 or AE-2, vendor "AE",
-// strength 1 to 3. (Its actual method is the decoders' to judge.)
-inline bool IsKnownAesField(const ArchiveEntry& entry) {
-  return entry.AesVersion - 1u < 2u && entry.AesVendor == AesVendorId &&
-         entry.AesStrength - 1u < 3u;
-}
+// strength 1 to 3 (CopyCentralHeader leaves any other without a strength). Its actual method is
+// the decoders' to judge.
+inline bool IsKnownAesField(const ArchiveEntry& entry) { return entry.AesStrength != 0; }
 
 // The key's length in bytes (16, 24 or 32) and the salt's (8, 12 or 16) for a known strength.
 inline std::uint32_t AesKeySize(std::uint8_t strength) { return 8u + 8u * strength; }
