@@ -16,7 +16,8 @@ constexpr std::uint32_t LongestKey = 32;
 // piece's counter blocks, encrypted by one call: a piece of stored data or of a decoder's input
 // (OutputPieceSize, InBufferSize) in one go. The routines reach it through Stream, read once per
 // routine into a register: the parts are then addressed relative to it, without an absolute
-// address (and its base relocation) for each use.
+// address (and its base relocation) for each use. Stream is volatile so that the compiler reads
+// it instead of putting the constant address back in each use.
 struct KeyStreamState {
   std::uint8_t Counter[AesBlockSize];
   std::uint32_t Left;

@@ -27,7 +27,8 @@ constexpr std::size_t LongestCngName = sizeof "BCryptOpenAlgorithmProvider";
 
 // What the process holds of CNG. The routines reach it through Cng, which is read once per
 // routine into a register: the state's parts are then addressed relative to it, without an
-// absolute address (and its base relocation) for each use.
+// absolute address (and its base relocation) for each use. Cng is volatile so that the compiler
+// reads it instead of putting the constant address back in each use.
 struct CngState {
   FARPROC Routines[RoutineCount];
   // 0: not asked yet, 1: available, 2: not.
