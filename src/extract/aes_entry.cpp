@@ -27,10 +27,9 @@ KeyStreamState State;
 KeyStreamState* volatile Stream = &State;
 }  // namespace
 
-bool AesPasswordFits(const std::uint8_t* header, const std::string& password) {
+bool AesPasswordFits(const std::uint8_t* header, std::uint32_t saltSize, const std::string& password) {
   if (password.empty()) return false;
-  const std::uint32_t keySize = AesKeySize(CurrentEntry.AesStrength);
-  const std::uint32_t saltSize = AesSaltSize(CurrentEntry.AesStrength);
+  const std::uint32_t keySize = 2 * saltSize;
   std::uint8_t derived[2 * LongestKey + AesVerifierSize];
   const std::uint32_t size = 2 * keySize + AesVerifierSize;
   if (!DerivePbkdf2Sha1(password, header, saltSize, AesKeyIterations, derived, size) ||

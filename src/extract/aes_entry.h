@@ -39,13 +39,13 @@ inline std::uint16_t DataMethod(const ArchiveEntry& entry) {
 inline bool IsKnownAesField(const ArchiveEntry& entry) { return entry.AesStrength != 0; }
 
 // The key's length in bytes (16, 24 or 32) and the salt's (8, 12 or 16) for a known strength.
-inline std::uint32_t AesKeySize(std::uint8_t strength) { return 8u + 8u * strength; }
 inline std::uint32_t AesSaltSize(std::uint8_t strength) { return 4u + 4u * strength; }
+inline std::uint32_t AesKeySize(std::uint8_t strength) { return 2 * AesSaltSize(strength); }
 
-// Tests the password on the salt and verifier at header (AesSaltSize + 2 bytes) for
-// CurrentEntry's strength. When its verifier matches, the entry's keys are set (StartAesKeys):
-// true. An empty password is false at once.
-bool AesPasswordFits(const std::uint8_t* header, const std::string& password);
+// Tests the password on the salt (saltSize bytes: 8, 12 or 16, the key twice as long) and the
+// verifier behind it at header. When the verifier matches, the entry's keys are set
+// (StartAesKeys): true. An empty password is false at once.
+bool AesPasswordFits(const std::uint8_t* header, std::uint32_t saltSize, const std::string& password);
 
 // Sets an entry's AES and HMAC keys from what PBKDF2 derived (the AES key, then the HMAC key,
 // each keySize bytes) and starts the key stream at block 1. False when the system refuses.

@@ -18,10 +18,6 @@ enum Routine {
   OpenAlgorithmProvider, SetProperty, GenerateSymmetricKey, DestroyKey, Encrypt, CreateHash,
   HashData, FinishHash, DestroyHash, DeriveKeyPbkdf2, RoutineCount
 };
-// Each name without its "BCrypt" in front.
-constexpr char CngNames[] =
-    "OpenAlgorithmProvider\0SetProperty\0GenerateSymmetricKey\0DestroyKey\0Encrypt\0"
-    "CreateHash\0HashData\0FinishHash\0DestroyHash\0DeriveKeyPBKDF2\0";
 constexpr char CngPrefix[] = "BCrypt";
 constexpr std::size_t LongestCngName = sizeof "BCryptOpenAlgorithmProvider";
 
@@ -29,7 +25,16 @@ constexpr std::size_t LongestCngName = sizeof "BCryptOpenAlgorithmProvider";
 // routine into a register: the state's parts are then addressed relative to it, without an
 // absolute address (and its base relocation) for each use. Cng is volatile so that the compiler
 // reads it instead of putting the constant address back in each use.
+// The texts it is loaded by are part of it, for the same reason.
 struct CngState {
+  // Each routine's name without its "BCrypt" in front.
+  char Names[sizeof "OpenAlgorithmProvider\0SetProperty\0GenerateSymmetricKey\0DestroyKey\0Encrypt\0"
+                    "CreateHash\0HashData\0FinishHash\0DestroyHash\0DeriveKeyPBKDF2\0"];
+  char Library[sizeof "bcrypt.dll"];
+  wchar_t Aes[sizeof BCRYPT_AES_ALGORITHM / sizeof(wchar_t)];
+  wchar_t Sha1[sizeof BCRYPT_SHA1_ALGORITHM / sizeof(wchar_t)];
+  wchar_t ChainingMode[sizeof BCRYPT_CHAINING_MODE / sizeof(wchar_t)];
+  wchar_t Ecb[sizeof BCRYPT_CHAIN_MODE_ECB / sizeof(wchar_t)];
   FARPROC Routines[RoutineCount];
   // 0: not asked yet, 1: available, 2: not.
   int Availability;
@@ -37,7 +42,11 @@ struct CngState {
   BCRYPT_KEY_HANDLE EntryKey;
   BCRYPT_HASH_HANDLE EntryHmac;
 };
-CngState State;
+CngState State = {
+    "OpenAlgorithmProvider\0SetProperty\0GenerateSymmetricKey\0DestroyKey\0Encrypt\0"
+    "CreateHash\0HashData\0FinishHash\0DestroyHash\0DeriveKeyPBKDF2\0",
+    "bcrypt.dll", BCRYPT_AES_ALGORITHM, BCRYPT_SHA1_ALGORITHM, BCRYPT_CHAINING_MODE,
+    BCRYPT_CHAIN_MODE_ECB, {}, 0, nullptr, nullptr, nullptr, nullptr};
 CngState* volatile Cng = &State;
 
 template <typename Function>
@@ -47,10 +56,10 @@ Function* Take(const CngState& cng, Routine routine) {
 
 bool LoadCng(CngState& cng) {
   char path[SystemFilePathSize];
-  if (!SystemFilePath("bcrypt.dll", path)) return false;
+  if (!SystemFilePath(cng.Library, path)) return false;
   const HMODULE library = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (library == nullptr) return false;
-  const char* name = CngNames;
+  const char* name = cng.Names;
   char full[LongestCngName];
   std::memcpy(full, CngPrefix, sizeof CngPrefix - 1);
   for (FARPROC& routine : cng.Routines) {
@@ -61,13 +70,10 @@ bool LoadCng(CngState& cng) {
     name += length;
   }
   const auto open = Take<decltype(BCryptOpenAlgorithmProvider)>(cng, OpenAlgorithmProvider);
-  return BCRYPT_SUCCESS(open(&cng.AesProvider, BCRYPT_AES_ALGORITHM, nullptr, 0)) &&
+  return BCRYPT_SUCCESS(open(&cng.AesProvider, cng.Aes, nullptr, 0)) &&
          BCRYPT_SUCCESS(Take<decltype(BCryptSetProperty)>(cng, SetProperty)(
-             cng.AesProvider, BCRYPT_CHAINING_MODE,
-             reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_ECB)),
-             sizeof BCRYPT_CHAIN_MODE_ECB, 0)) &&
-         BCRYPT_SUCCESS(open(&cng.HmacProvider, BCRYPT_SHA1_ALGORITHM, nullptr,
-                             BCRYPT_ALG_HANDLE_HMAC_FLAG));
+             cng.AesProvider, cng.ChainingMode, reinterpret_cast<PUCHAR>(cng.Ecb), sizeof cng.Ecb, 0)) &&
+         BCRYPT_SUCCESS(open(&cng.HmacProvider, cng.Sha1, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG));
 }
 }  // namespace
 

@@ -46,10 +46,11 @@ void SkipLocalHeader(std::int64_t position) {
   SeekArchive(SeekFrom::Current, local.NameLength + local.ExtraLength);
 }
 
-// Tests one form of the password on the entry's header in the buffer: an AES entry's salt and
-// verifier at its start, or the traditional encryption header in its second half.
-bool FormFits(std::uint8_t* buffer, const std::string& text) {
-  if (CurrentEntry.Method == MethodAes) return AesPasswordFits(buffer, text);
+// Tests one form of the password on the entry's header in the buffer (size bytes): an AES
+// entry's salt and verifier at its start, or the traditional encryption header in its second
+// half.
+bool FormFits(std::uint8_t* buffer, std::int32_t size, const std::string& text) {
+  if (CurrentEntry.Method == MethodAes) return AesPasswordFits(buffer, size - AesVerifierSize, text);
   return CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
                                CurrentEntry.DosTime, text);
 }
@@ -57,12 +58,12 @@ bool FormFits(std::uint8_t* buffer, const std::string& text) {
 // Tests Password on the entry's header: as it was typed (UTF-8 where that code page is in
 // force), then in the legacy ANSI and OEM code pages, in which Windows gave it to the programs
 // that encrypted archives before. True when one fits.
-bool PasswordFits(std::uint8_t* buffer) {
+bool PasswordFits(std::uint8_t* buffer, std::int32_t size) {
   for (int form = 0; form < 3; ++form) {
     const std::string text =
         form == 0 ? Password
                   : LegacyText(form == 1 ? LegacyAnsiCodePage() : LegacyOemCodePage(), Password);
-    if (FormFits(buffer, text)) return true;
+    if (FormFits(buffer, size, text)) return true;
   }
   return false;
 }
@@ -76,7 +77,7 @@ bool AcceptPassword(WindowHandle owner, std::int32_t size) {
   ReadArchiveExact(CurrentEntry.Method == MethodAes ? buffer : buffer + EncryptionHeaderSize, size);
   // The known password first, then each typed one; every wrong typed one beeps.
   for (int prompt = 0;; ++prompt) {
-    if (PasswordFits(buffer)) return true;
+    if (PasswordFits(buffer, size)) return true;
     if (prompt > 0) SignalWrongPassword();
     if (prompt == PasswordTries || !AskPassword(owner)) return false;
   }
@@ -179,17 +180,17 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
                   bool& passwordRefused) {
   passwordRefused = false;
   CurrentEntry = entry;
-  if (CurrentEntry.Signature != CentralHeaderSignature)
+  if (entry.Signature != CentralHeaderSignature)
     FatalReadingArchive();
-  const EntryDecoder decode = EntryDecoderOf(CurrentEntry);
+  const EntryDecoder decode = EntryDecoderOf(entry);
   if (decode == nullptr) {
     ReportError(owner, MsgUnknownMethod, std::string());
     return false;
   }
   // The entry's volume is opened before its local header position is taken: opening a volume
   // sets ArchiveBase to 0, and the directory's base in the stub can differ from that.
-  if (SpanMode != 0) EnsureVolume(owner, CurrentEntry.DiskNumberStart);
-  std::int64_t position = static_cast<std::int64_t>(CurrentEntry.LocalHeaderOffset) + ArchiveBase;
+  if (SpanMode != 0) EnsureVolume(owner, entry.DiskNumberStart);
+  std::int64_t position = static_cast<std::int64_t>(entry.LocalHeaderOffset) + ArchiveBase;
   if (SpanMode == 0) return WriteEntry(owner, outputPath, position, decode, passwordRefused);
 
   FileHandle volume = InvalidFile;

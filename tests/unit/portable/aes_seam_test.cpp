@@ -92,7 +92,6 @@ TEST_F(AesSeamTest, KeyStreamRunsOnAcrossPiecesOfOddSizes) {
       {40000, 30000, 16, 3},  // more than one call's blocks in a piece
       {32768, 32767, 5},
   };
-  CurrentEntry.AesStrength = 1;
   const std::string salt = FromHex("1011121314151617");
   for (const auto& split : splits) {
     std::uint32_t total = 0;
@@ -100,7 +99,7 @@ TEST_F(AesSeamTest, KeyStreamRunsOnAcrossPiecesOfOddSizes) {
     std::string derived(34, '\0');
     ASSERT_TRUE(DerivePbkdf2Sha1("pw", Bytes8(salt), 8, AesKeyIterations, reinterpret_cast<std::uint8_t*>(derived.data()), 34));
     const std::string header = salt + derived.substr(32);
-    ASSERT_TRUE(AesPasswordFits(Bytes8(header), "pw"));
+    ASSERT_TRUE(AesPasswordFits(Bytes8(header), 8, "pw"));
     std::string bytes(total, '\0');
     std::uint32_t at = 0;
     for (const std::uint32_t n : split) {
