@@ -105,8 +105,12 @@ EntryDecoder DecoderFor(std::uint16_t method) {
 // be extracted: an unknown method, an AES field this program does not read, or no AES on this
 // system.
 EntryDecoder EntryDecoderOf(const ArchiveEntry& entry) {
-  if (entry.Method == MethodAes && (!IsKnownAesField(entry) || !AesAvailable())) return nullptr;
-  return DecoderFor(DataMethod(entry));
+  std::uint16_t method = entry.Method;
+  if (method == MethodAes) {
+    if (!IsKnownAesField(entry) || !AesAvailable()) return nullptr;
+    method = entry.ActualMethod;
+  }
+  return DecoderFor(method);
 }
 
 // Steps from the local header on: the archive position is the entry's local header.
