@@ -10,6 +10,7 @@
 #include "extract/entry_input.h"
 #include "extract/spanned_volumes.h"
 #include "inflate/FWSFXInflate19.h"
+#include "lzma/FWSFXLzma19.h"
 #include "startup/file_access.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/code_pages.h"
@@ -21,6 +22,7 @@ bool CancelRequested = false;
 namespace {
 constexpr std::uint16_t MethodStored = 0;
 constexpr std::uint16_t MethodDeflated = 8;
+constexpr std::uint16_t MethodLzma = 14;
 constexpr std::uint8_t EncryptionHeaderSize = 12;
 constexpr int PasswordTries = 3;
 constexpr std::uint32_t StoredChunk = OutputPieceSize;
@@ -96,7 +98,7 @@ EntryDecoder DecoderFor(std::uint16_t method) {
   switch (method) {
     case MethodStored: return CopyStored;
     case MethodDeflated: return InflateEntry;
-    // Method 14, LZMA: not read yet.
+    case MethodLzma: return DecodeLzmaEntry;
     default: return nullptr;
   }
 }
@@ -221,8 +223,7 @@ DecodeOutcome CopyStored() {
     if (ReadEntryInput(buffer, static_cast<std::int32_t>(n)) != static_cast<std::int32_t>(n))
       FatalArchiveCorrupted();
     CompressedLeft -= n;
-    WriteOutput(OutputHandle, buffer, n, OutputName.c_str());
-    UpdateCrc(buffer, static_cast<std::int32_t>(n), RunningCrc);
+    WriteOutputPiece(buffer, n);
   }
   return DecodeOutcome::Done;
 }

@@ -168,8 +168,7 @@ static_assert(WindowSize <= OutputPieceSize, "a half of the window is written at
 
 void FlushWindow(unsigned start, unsigned count) {
   HistoryFull = true;
-  WriteOutput(OutputHandle, Window + start, count, OutputName.c_str());
-  UpdateCrc(Window + start, static_cast<std::int32_t>(count), RunningCrc);
+  WriteOutputPiece(Window + start, count);
 }
 
 unsigned CopyMatch(unsigned pos, unsigned d, unsigned length) {
