@@ -17,13 +17,15 @@ def needs(tool):
         pytest.skip(f"{tool} is not installed (scripts/setup installs it)")
 
 
-def seven_zip_aes(folder, files, archive, password, strength):
-    """A zip of the files written by 7-Zip with -mem=AES256 or AES128 (deflated inside)."""
+def seven_zip_aes(folder, files, archive, password, strength, method="Deflate"):
+    """A zip of the files written by 7-Zip with -mem=AES256 or AES128, deflated (or with method
+    LZMA) inside."""
     needs("7z")
     for name, data in files.items():
         (folder / name).parent.mkdir(parents=True, exist_ok=True)
         (folder / name).write_bytes(data)
-    subprocess.run(["7z", "a", "-tzip", "-bso0", "-bsp0", f"-mem={strength}", f"-p{password}", archive, *files],
+    subprocess.run(["7z", "a", "-tzip", "-bso0", "-bsp0", f"-mm={method}", f"-mem={strength}", f"-p{password}", archive,
+                    *files],
                    cwd=folder, check=True)
     return archive
 

@@ -1,7 +1,8 @@
-"""AES entries under Wine: 7-Zip's AES-256 and AES-128 zips after a wrong password, sfxpack's
-AES-256 output and bsdtar's with a mixed-script password typed into the prompt, and damage that
-the authentication code catches: message 72, no file, an existing file kept, the other entries
-written, unseen runs ending with 1."""
+"""AES entries under Wine: 7-Zip's AES-256 and AES-128 zips (deflated, and AES-256 over LZMA)
+after a wrong password, sfxpack's AES-256 output and bsdtar's with a mixed-script password typed
+into the prompt, a spanned set, other writers' AES zips, and damage that the authentication code
+catches: message 72, no file, an existing file kept, the other entries written, unseen runs
+ending with 1."""
 
 import os
 import subprocess
@@ -44,10 +45,10 @@ def plain_tree(folder, files=FILES):
     return folder
 
 
-@pytest.mark.parametrize("strength", ["AES256", "AES128"])
-def test_seven_zip_aes_zips_extract_after_a_wrong_password(tmp_path, sfx_of, launch, strength):
+@pytest.mark.parametrize("strength, method", [("AES256", "Deflate"), ("AES128", "Deflate"), ("AES256", "LZMA")])
+def test_seven_zip_aes_zips_extract_after_a_wrong_password(tmp_path, sfx_of, launch, strength, method):
     (tmp_path / "src").mkdir()
-    archive = seven_zip_aes(tmp_path / "src", FILES, tmp_path / "in.zip", "secret", strength)
+    archive = seven_zip_aes(tmp_path / "src", FILES, tmp_path / "in.zip", "secret", strength, method)
     out = tmp_path / "out"
     exe = sfx_of(archive.read_bytes(), destination=windows_path(out))
     run = launch(exe)

@@ -110,7 +110,7 @@ std::string CheckEntry(const Checked& item, const ReaderState& state) {
     return "an AES field (vendor version " + std::to_string(entry.AesVersion) + ", strength " +
            std::to_string(entry.AesStrength) + ") that the extractor does not read";
   }
-  if (DataMethod(entry) != 0 && DataMethod(entry) != 8) {
+  if (const std::uint16_t method = DataMethod(entry); method != 0 && method != 8 && method != 14) {
     return "compression method " + std::to_string(DataMethod(entry)) + ", which the extractor cannot extract";
   }
   if (state.Span == 0 && entry.LocalHeaderOffset + static_cast<std::uint64_t>(state.Base) > LargestCombinedFile) {
