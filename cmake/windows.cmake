@@ -190,7 +190,9 @@ target_compile_definitions(FWSFX19_heapcount PRIVATE FWSFX_COUNT_HEAP)
 target_include_directories(FWSFX19_heapcount PRIVATE ${FWSFX_RC_INCLUDES} ${CMAKE_SOURCE_DIR}/bench/heap_count)
 target_link_libraries(FWSFX19_heapcount PRIVATE fwsfx_core_stub comctl32 shell32 gcc)
 # Its report divides 64-bit numbers: libgcc's routines for that are named, see FWSFX_STUB_LINK.
-target_link_options(FWSFX19_heapcount PRIVATE ${FWSFX_STUB_LINK} -Wl,-u,___udivdi3 -Wl,-u,___umoddi3)
+# Its link-time code is one partition: partitioned, with its own copies beside the library's,
+# this compiler's link-time optimiser fails on it (an internal error in binds_to_current_def_p).
+target_link_options(FWSFX19_heapcount PRIVATE ${FWSFX_STUB_LINK} -Wl,-u,___udivdi3 -Wl,-u,___umoddi3 -flto-partition=one)
 set_target_properties(FWSFX19_heapcount PROPERTIES LINK_DEPENDS ${FWSFX_STUB_LAYOUT})
 
 # The end-to-end suite's Win32 test driver.
