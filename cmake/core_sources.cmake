@@ -7,6 +7,7 @@ set(FWSFX_CORE_SOURCES
   src/archive/end_record.cpp
   src/archive/entry_list.cpp
   src/archive/zip_signatures.cpp
+  src/extract/aes_entry.cpp
   src/extract/crc32.cpp
   src/extract/crypt.cpp
   src/extract/entry_input.cpp
@@ -38,6 +39,7 @@ set(FWSFX_CORE_SOURCES
 
 # The host's stand-in for Windows, with which the core runs natively.
 set(FWSFX_HOST_STAND_IN_SOURCES
+  src/host/aes_seam_host.cpp
   src/host/archive_host.cpp
   src/host/code_pages_host.cpp
   src/host/extract_host.cpp

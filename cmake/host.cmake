@@ -2,10 +2,16 @@
 
 add_library(fwsfx_core STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_HOST_STAND_IN_SOURCES})
 target_include_directories(fwsfx_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+# The stand-in's AES entries (src/host/aes_seam_host.cpp).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(fwsfx_core PUBLIC OpenSSL::Crypto)
 
 if(FWSFX_FUZZ)
-  # Coverage feedback from the core for libFuzzer; the fuzzers themselves link its runtime.
+  # Coverage feedback from the core for libFuzzer; the fuzzers themselves link its runtime. AES
+  # entries derive their keys with 2 iterations instead of 1,000, so that an input costs
+  # microseconds (the fuzz build only; its seeds are made with the same).
   target_compile_options(fwsfx_core PRIVATE -fsanitize=fuzzer-no-link)
+  target_compile_definitions(fwsfx_core PUBLIC FWSFX_FUZZ_KEY_ITERATIONS=2)
   add_subdirectory(fuzz)
   return()
 endif()

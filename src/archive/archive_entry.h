@@ -25,6 +25,14 @@ struct ArchiveEntry {
   std::uint64_t NtfsModified;
   std::uint64_t NtfsAccessed;
   std::uint64_t NtfsCreated;
+  // An AES entry's (method 99) 0x9901 field, in the field's own order: AesVersion (1: AE-1,
+  // 2: AE-2), AesVendor ("AE"), AesStrength (1, 2, 3: AES-128, -192, -256) and ActualMethod, the
+  // method of its data; all 0 for an entry without one, and no strength for a field that the
+  // program does not read.
+  std::uint16_t AesVersion;
+  std::uint16_t AesVendor;
+  std::uint8_t AesStrength;
+  std::uint16_t ActualMethod;
 };
 #pragma pack(pop)
 

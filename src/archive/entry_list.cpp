@@ -1,5 +1,6 @@
 #include "archive/entry_list.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "archive/archive_location.h"
@@ -45,6 +46,21 @@ void TakeNtfsTimes(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t 
   entry.NtfsModified = LittleU64(cursor);
   entry.NtfsAccessed = LittleU64(cursor + 8);
   entry.NtfsCreated = LittleU64(cursor + 16);
+}
+
+// An AES entry's field (vendor version, vendor id, strength, actual method: 7 bytes) is copied
+// as it is into the entry's fields of the same order. One that this program does not read (not
+// AE-1 or AE-2, another vendor than "AE", a strength other than 1 to 3), or none, leaves the
+// entry no strength: it is refused at extraction.
+static_assert(offsetof(ArchiveEntry, ActualMethod) + 2 - offsetof(ArchiveEntry, AesVersion) ==
+              AesFieldSize);
+void TakeAesField(ArchiveEntry& entry, const std::uint8_t* extra, std::int32_t length) {
+  const std::uint8_t* cursor = extra;
+  std::int32_t remaining = length;
+  if (!FindExtraBlock(cursor, remaining, AesExtraTag) || remaining < AesFieldSize) return;
+  std::memcpy(&entry.AesVersion, cursor, AesFieldSize);
+  if (entry.AesVersion - 1u >= 2u || entry.AesVendor != AesVendorId || entry.AesStrength - 1u >= 3u)
+    entry.AesStrength = 0;
 }
 }  // namespace
 
@@ -107,10 +123,13 @@ void CopyCentralHeader(const CentralFileHeader& header, ArchiveEntry& entry) {
   entry.ExternalAttributes = header.ExternalAttributes;
   entry.LocalHeaderOffset = header.LocalHeaderOffset;
   entry.NtfsModified = entry.NtfsAccessed = entry.NtfsCreated = 0;
+  entry.AesVersion = entry.AesVendor = entry.ActualMethod = 0;
+  entry.AesStrength = 0;
 
   const std::int32_t length =
       header.ExtraLength < ExtraFieldReadLimit ? header.ExtraLength : ExtraFieldReadLimit;
   if (length > 0) TakeNtfsTimes(entry, ScratchBuffer, length);
+  if (length > 0 && header.Method == MethodAes) TakeAesField(entry, ScratchBuffer, length);
 
   // A header of version 4.5 or later that defers a value to the zip64 block without having one
   // is damaged, also when it has no extra field at all. An older header's all-ones value is its

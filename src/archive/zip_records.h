@@ -84,3 +84,9 @@ constexpr std::uint32_t AllOnes32 = 0xFFFFFFFF;
 constexpr std::uint16_t Zip64ExtraTag = 0x0001;
 constexpr std::uint16_t NtfsExtraTag = 0x000A;
 constexpr std::uint16_t UnicodePathExtraTag = 0x7075;
+constexpr std::uint16_t AesExtraTag = 0x9901;
+constexpr std::int32_t AesFieldSize = 7;
+constexpr std::uint16_t AesVendorId = 'A' | 'E' << 8;  // "AE" as a little-endian u16
+
+// The method of an AES entry in both headers; its 0x9901 field names the method of its data.
+constexpr std::uint16_t MethodAes = 99;

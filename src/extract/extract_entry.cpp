@@ -3,6 +3,8 @@
 #include "archive/archive_location.h"
 #include "archive/zip_records.h"
 #include "archive/zip_signatures.h"
+#include "extract/aes_entry.h"
+#include "extract/aes_seam.h"
 #include "extract/crc32.h"
 #include "extract/crypt.h"
 #include "extract/entry_input.h"
@@ -46,30 +48,38 @@ void SkipLocalHeader(std::int64_t position) {
   SeekArchive(SeekFrom::Current, local.NameLength + local.ExtraLength);
 }
 
-// Tests Password on the encryption header in the buffer's second half: as it was typed (UTF-8
-// where that code page is in force), then in the legacy ANSI and OEM code pages, in which
-// Windows gave it to the programs that encrypted archives before. True when one fits.
-bool PasswordFits(std::uint8_t* buffer) {
+// Tests one form of the password on the entry's header in the buffer (size bytes): an AES
+// entry's salt and verifier at its start, or the traditional encryption header in its second
+// half.
+bool FormFits(std::uint8_t* buffer, std::int32_t size, const std::string& text) {
+  if (CurrentEntry.Method == MethodAes) return AesPasswordFits(buffer, size - AesVerifierSize, text);
+  return CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
+                               CurrentEntry.DosTime, text);
+}
+
+// Tests Password on the entry's header: as it was typed (UTF-8 where that code page is in
+// force), then in the legacy ANSI and OEM code pages, in which Windows gave it to the programs
+// that encrypted archives before. True when one fits.
+bool PasswordFits(std::uint8_t* buffer, std::int32_t size) {
   for (int form = 0; form < 3; ++form) {
     const std::string text =
         form == 0 ? Password
                   : LegacyText(form == 1 ? LegacyAnsiCodePage() : LegacyOemCodePage(), Password);
-    if (CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
-                              CurrentEntry.DosTime, text))
-      return true;
+    if (FormFits(buffer, size, text)) return true;
   }
   return false;
 }
 
-// Tests the known password and then at most three typed ones on the encryption header at the
-// archive's position. True when one fits; the keys then stand at the first data byte.
-bool AcceptPassword(WindowHandle owner) {
-  CompressedLeft -= EncryptionHeaderSize;
+// Tests the known password and then at most three typed ones on the entry's header at the
+// archive's position (size bytes). True when one fits; the traditional keys then stand at the
+// first data byte, or the AES entry's keys are set.
+bool AcceptPassword(WindowHandle owner, std::int32_t size) {
   std::uint8_t buffer[2 * EncryptionHeaderSize];
-  ReadArchiveExact(buffer + EncryptionHeaderSize, EncryptionHeaderSize);
+  static_assert(sizeof buffer >= 16 + AesVerifierSize, "room for the longest salt and the verifier");
+  ReadArchiveExact(CurrentEntry.Method == MethodAes ? buffer : buffer + EncryptionHeaderSize, size);
   // The known password first, then each typed one; every wrong typed one beeps.
   for (int prompt = 0;; ++prompt) {
-    if (PasswordFits(buffer)) return true;
+    if (PasswordFits(buffer, size)) return true;
     if (prompt > 0) SignalWrongPassword();
     if (prompt == PasswordTries || !AskPassword(owner)) return false;
   }
@@ -78,9 +88,9 @@ bool AcceptPassword(WindowHandle owner) {
 DecodeOutcome InflateEntry() { return Inflate(nullptr, 0); }
 
 // What produces the current entry's data: from the archive's position (the first data byte,
-// CompressedLeft and UncompressedLeft set, CryptKeys ready for an encrypted entry) through
-// ReadEntryInput, to OutputHandle through WriteOutput in pieces of at most OutputPieceSize, each
-// fed to UpdateCrc.
+// CompressedLeft and UncompressedLeft set, CryptKeys ready for an encrypted entry, an AES
+// entry's keys set) through ReadEntryInput, to OutputHandle through WriteOutput in pieces of at
+// most OutputPieceSize, each fed to UpdateCrc.
 using EntryDecoder = DecodeOutcome (*)();
 
 // The decoder of each compression method the extractor reads; null for any other method.
@@ -93,14 +103,45 @@ EntryDecoder DecoderFor(std::uint16_t method) {
   }
 }
 
+// The decoder of the entry's data (an AES entry's actual method), or null when the entry cannot
+// be extracted: an unknown method, an AES field this program does not read, or no AES on this
+// system.
+EntryDecoder EntryDecoderOf(const ArchiveEntry& entry) {
+  std::uint16_t method = entry.Method;
+  if (method == MethodAes) {
+    if (!IsKnownAesField(entry) || !AesAvailable()) return nullptr;
+    method = entry.ActualMethod;
+  }
+  return DecoderFor(method);
+}
+
 // Steps from the local header on: the archive position is the entry's local header.
 bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t position,
                 EntryDecoder decode, bool& passwordRefused) {
   SkipLocalHeader(position);
   CompressedLeft = static_cast<std::int64_t>(CurrentEntry.CompressedSize);
   UncompressedLeft = CurrentEntry.UncompressedSize;
-  if ((CurrentEntry.Flags & EntryEncrypted) && !AcceptPassword(owner)) {
-    passwordRefused = true;
+  // The cipher's header in front of the data (an AES entry's salt and verifier), and what the
+  // cipher adds to them all (an AES entry's authentication code behind them).
+  const bool aes = CurrentEntry.Method == MethodAes;
+  const std::int32_t header = aes ? static_cast<std::int32_t>(AesSaltSize(CurrentEntry.AesStrength) +
+                                                              AesVerifierSize)
+                                  : EncryptionHeaderSize;
+  const std::int32_t overhead = aes ? header + static_cast<std::int32_t>(AesCodeSize) : header;
+  // An AES entry too short for them is damaged before a password is asked.
+  const bool tooShort = aes && CompressedLeft < overhead;
+  if (IsEncryptedEntry(CurrentEntry) && !tooShort) {
+    CompressedLeft -= overhead;
+    if (!AcceptPassword(owner, header)) {
+      passwordRefused = true;
+      return false;
+    }
+  }
+  // Nothing of an AES entry reaches the disk before its authentication code is found right: a
+  // changed byte, or a wrong password whose verifier matched by chance, leaves no file, and an
+  // existing file at the path as it was.
+  if (aes && (tooShort || !AuthenticateAesData())) {
+    ReportError(owner, MsgDataDamaged, outputPath);
     return false;
   }
   RunningCrc = 0xFFFFFFFF;
@@ -120,10 +161,11 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
                  CurrentEntry.NtfsModified);
   else
     SetDosFileTime(OutputHandle, CurrentEntry.DosTime + CurrentEntry.DosDate * 65536u);
-  // Written only when the stream ended as its format says, with the recorded size and CRC. Damage
-  // is reported as a CRC error; the file stays as written either way.
+  // Written only when the stream ended as its format says, with the recorded size and CRC (AE-2
+  // records none: its authentication code carries the check). Damage is reported as a CRC error;
+  // the file stays as written either way.
   bool written = outcome == DecodeOutcome::Done && UncompressedLeft == 0 &&
-                 CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF);
+                 ((aes && CurrentEntry.AesVersion == 2) || CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF));
   // Reported before the file is handed over: the box first applies what earlier entries left,
   // and this entry's own outcome comes after it.
   if (!written)
@@ -144,17 +186,17 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
                   bool& passwordRefused) {
   passwordRefused = false;
   CurrentEntry = entry;
-  if (CurrentEntry.Signature != CentralHeaderSignature)
+  if (entry.Signature != CentralHeaderSignature)
     FatalReadingArchive();
-  const EntryDecoder decode = DecoderFor(CurrentEntry.Method);
+  const EntryDecoder decode = EntryDecoderOf(entry);
   if (decode == nullptr) {
     ReportError(owner, MsgUnknownMethod, std::string());
     return false;
   }
   // The entry's volume is opened before its local header position is taken: opening a volume
   // sets ArchiveBase to 0, and the directory's base in the stub can differ from that.
-  if (SpanMode != 0) EnsureVolume(owner, CurrentEntry.DiskNumberStart);
-  std::int64_t position = static_cast<std::int64_t>(CurrentEntry.LocalHeaderOffset) + ArchiveBase;
+  if (SpanMode != 0) EnsureVolume(owner, entry.DiskNumberStart);
+  std::int64_t position = static_cast<std::int64_t>(entry.LocalHeaderOffset) + ArchiveBase;
   if (SpanMode == 0) return WriteEntry(owner, outputPath, position, decode, passwordRefused);
 
   FileHandle volume = InvalidFile;

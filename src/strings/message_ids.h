@@ -33,4 +33,5 @@ enum MessageId : unsigned {
   MsgAboutLast = 66,
   MsgSwitchList = 70,          // "Switches of this self-extractor: ..." (/?)
   MsgNoMemoryToExtract = 71,   // "Not enough memory to extract ><"
+  MsgDataDamaged = 72,         // "The data of >< is damaged, or the password is wrong"
 };

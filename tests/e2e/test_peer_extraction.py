@@ -102,6 +102,13 @@ ONE_REFUSES = {
             "libzip__incons-file-count-low.zip", "libzip__incons-file-count-overflow.zip",
         ],
         "unzip takes entries that share their data for a zip bomb": ["commons-compress__COMPRESS-227.zip"],
+        "unzip 6.0 reads no AES entries (method 99: 'need PK compat. v5.1'); the stub decrypts them "
+        "(test_aes_entries compares them with 7-Zip's reading)": [
+            "yeka__hello-aes.zip", "yeka__macbeth-act1.zip", "yeka__world-aes.zip", "libzip__encrypt-aes128.zip",
+            "libzip__encrypt-aes192.zip",
+            "libzip__encrypt-aes256.zip", "dotnet__PasswordProtectedZipArchives__PasswordProtected_MixedEncryptions.zip",
+            "zip2__aes_archive.zip",
+        ],
         "unzip cannot convert an empty or unconvertible name; the stub refuses that name and writes the rest": [
             "yauzl__unicode-path-extra-field.zip", "zip2__raw_deflate64_index_out_of_bounds.zip",
             "zip2__zip64_magic_in_filename_3.zip",

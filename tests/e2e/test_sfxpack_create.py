@@ -3,7 +3,9 @@ by Info-ZIP unzip, 7-Zip, Python's zipfile, bsdtar and sfxpack test without a co
 what it refuses ends with one "sfxpack: " line and leaves no output behind. Needs the host build
 only, no Wine."""
 
+import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -11,6 +13,7 @@ import zipfile
 
 import pytest
 
+from aes_zips import encrypted_data, local_entries
 from build_folders import ROOT
 from test_sfxpack_listing import bare_stub
 from zip_passwords import forms_tried_before, zip_with_password
@@ -200,14 +203,15 @@ def test_twenty_thousand_small_files(tmp_path, sfxpack_exe):
         assert len(archive.infolist()) == 20000 and archive.testzip() is None
 
 
-def test_password_is_read_by_other_tools_and_never_shown(tmp_path, sfxpack_exe):
+def test_zipcrypto_password_is_read_by_other_tools_and_never_shown(tmp_path, sfxpack_exe):
     needs("unzip"), needs("7z")
     source = tmp_path / "src"
     files = make_tree(source)
     password_file = tmp_path / "password.txt"
     password_file.write_text("Tr0ub4dor&3\n")
     out = tmp_path / "out.exe"
-    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, "--password-file", password_file)
+    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, "--password-file", password_file,
+                 "--encryption", "zipcrypto")
     assert "encryption is weak" in run.stderr and "Tr0ub4dor" not in run.stdout + run.stderr
     extracted = tmp_path / "unzip"
     subprocess.run(["unzip", "-q", "-P", "Tr0ub4dor&3", out, "-d", extracted], check=True)
@@ -219,6 +223,51 @@ def test_password_is_read_by_other_tools_and_never_shown(tmp_path, sfxpack_exe):
     assert without.returncode == 1 and "encrypted, and no password given" in without.stdout
     wrong = subprocess.run([sfxpack_exe, "test", out, "--password", "guess"], capture_output=True, text=True)
     assert wrong.returncode == 1 and "the password does not fit" in wrong.stdout
+
+
+def test_aes_output_is_read_by_other_tools_listed_and_tested(tmp_path, sfxpack_exe):
+    # AES-256 by default with a password: 7-Zip and bsdtar read it (deflate inside), info names
+    # the cipher, and test checks the verifier and the authentication code of each entry.
+    needs("7z"), needs("bsdtar")
+    source = tmp_path / "src"
+    files = make_tree(source)
+    out = tmp_path / "out.exe"
+    run = create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, "--password", "Tr0ub4dor&3")
+    assert "weak" not in run.stderr and "Tr0ub4dor" not in run.stdout + run.stderr
+    assert subprocess.run(["7z", "t", "-pTr0ub4dor&3", "-bso0", "-bsp0", out]).returncode == 0
+    listed = subprocess.run(["7z", "l", "-slt", out], capture_output=True, text=True, check=True).stdout
+    assert "Method = AES-256 Deflate" in listed
+    read = subprocess.run(["bsdtar", "--passphrase", "Tr0ub4dor&3", "-xOf", out, "docs/guide.txt"], capture_output=True)
+    assert read.returncode == 0 and read.stdout == files["docs/guide.txt"]
+    info = json.loads(subprocess.run([sfxpack_exe, "info", "--json", out], capture_output=True, check=True).stdout)
+    kinds = {(e["encrypted"], e["encryption"], e["method"]) for e in info["entries"] if e["size"] > 0}
+    assert kinds <= {(True, "aes256", "deflated"), (True, "aes256", "stored")}
+    salts = set()
+    for _, name, extra, start, _ in local_entries(out.read_bytes()):
+        salts.add(out.read_bytes()[start:start + 16])
+    assert len(salts) == len(local_entries(out.read_bytes())), "a fresh salt for every entry"
+    good = subprocess.run([sfxpack_exe, "test", out, "--password", "Tr0ub4dor&3"], capture_output=True, text=True)
+    assert good.returncode == 0, good.stdout
+    data = bytearray(out.read_bytes())
+    at, length = encrypted_data(data, "docs/guide.txt")
+    data[at + length // 2] ^= 0x40
+    out.write_bytes(data)
+    bad = subprocess.run([sfxpack_exe, "test", out, "--password", "Tr0ub4dor&3"], capture_output=True, text=True)
+    assert bad.returncode == 1
+    # (the name shown as the stub's path, its backslash however test escapes it)
+    assert re.search(r"bad: docs\\+guide\.txt: The data of docs\\+guide\.txt is damaged, or the password is wrong",
+                     bad.stdout), bad.stdout
+    assert bad.stdout.count("bad: ") == 1
+
+
+def test_encryption_needs_a_password_and_a_known_cipher(tmp_path, sfxpack_exe):
+    source = tmp_path / "src"
+    make_tree(source)
+    stub = bare_stub(tmp_path / "stub.exe")
+    for arguments, message in ((["--encryption", "aes128"], "--encryption needs --password"),
+                               (["--password", "x", "--encryption", "aes512"], "--encryption takes aes256, aes128")):
+        run = create(sfxpack_exe, stub, source, "-o", tmp_path / "out.exe", *arguments, check=False)
+        assert run.returncode == 2 and message in run.stderr
 
 
 @pytest.mark.parametrize("encoding", ["utf-8", "cp1252", "cp437"])

@@ -131,7 +131,7 @@ def reference_listing(path):
 
 
 ENTRY_LINE = re.compile(rb"entry-(\d+): size=(\d+) compressed=(\d+) method=(\S+) encrypted=(\S+) "
-                        rb"dos-time=(\S+) ntfs-modified=(\S+) volume=(\d+) name=(.*)")
+                        rb"encryption=(?:-|zipcrypto|aes\d+|aes-unknown) dos-time=(\S+) ntfs-modified=(\S+) volume=(\d+) name=(.*)")
 ESCAPES = {b"\r": b"\\r", b"\n": b"\\n", b"\t": b"\\t"}
 
 

@@ -78,9 +78,11 @@ void RunCreate(const Arguments& args, std::ostream& out, std::ostream& err) {
       CheckStorableText(build.Strings[name.Id], std::string("--") + name.Name);
     }
   }
+  if (settings.Encryption && !settings.Password) throw UsageError("--encryption needs --password or --password-file");
   if (settings.Password) {
+    build.Encryption = settings.Encryption.value_or(Cipher::Aes256);
     CheckPassword(*settings.Password);
-    if (!build.Quiet) WarnAboutPassword(*settings.Password, err);
+    if (!build.Quiet) WarnAboutPassword(*settings.Password, build.Encryption, err);
     build.Password = std::move(settings.Password);
   }
   if (settings.Languages && settings.StubPath) throw UsageError("--languages picks the installed stub; --stub names one itself");

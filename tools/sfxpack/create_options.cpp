@@ -7,6 +7,7 @@
 #include "header/licence_record.h"
 #include "header/options.h"
 #include "pe/version_info.h"
+#include "zip/cipher.h"
 #include "zip/password.h"
 #include "zip/deflate_pieces.h"
 #include "settings_file.h"
@@ -105,8 +106,9 @@ constexpr CreateOption Table[] = {
        if (s.Build.Jobs == 0) throw UsageError("--jobs takes 1 or more");
      }},
     {"password-file", nullptr, "F", false, Packing,
-     "encrypts the packed files with the traditional zip cipher (weak: it keeps out casual "
-     "readers only), the password being the first line of F; 1 to 80 characters",
+     "encrypts the packed files (AES-256 unless --encryption says otherwise), the password "
+     "being the first line of F; 1 to 80 characters. Entries taken from a zip are copied as "
+     "they are, encrypted or not",
      [](CreateSettings& s, const std::string& v) {
        s.Password = ReadPasswordFile(v);
        s.Build.Inputs.push_back(v);
@@ -114,6 +116,12 @@ constexpr CreateOption Table[] = {
     {"password", nullptr, "P", false, Packing,
      "the same with the password on the command line",
      [](CreateSettings& s, const std::string& v) { s.Password = v; }},
+    {"encryption", nullptr, "C", false, Packing,
+     "the cipher of a password: aes256 (the default), aes128, or zipcrypto, the traditional "
+     "zip cipher, which is weak (it keeps out casual readers only) and is there for readers "
+     "that know no AES: Info-ZIP unzip 6.0 and Windows' built-in zip folders (\"need PK "
+     "compat. v5.1\")",
+     [](CreateSettings& s, const std::string& v) { s.Encryption = ParseCipher(v, "--encryption"); }},
     {"zip", nullptr, "ZIP", true, Packing,
      "takes the entries of ZIP as they are, whatever its name",
      [](CreateSettings& s, const std::string& v) { s.Build.Zips.push_back(v); }},

@@ -16,6 +16,7 @@
 struct CreateSettings {
   BuildSettings Build;
   std::optional<std::string> StubPath, OutPath, Password;
+  std::optional<Cipher> Encryption;
   bool Languages = false;
   bool Admin = false;
   std::optional<std::string> IconPath;

@@ -60,8 +60,9 @@ DOS times in UTC instead of local time, and modes as 0644 or 0755 (write bits
 cleared for read-only items), so that the same tree gives the same bytes
 whenever, wherever and in whatever time zone it is packed; nothing else
 depends on the time, the order of the folder listing or the machine. Excepted:
-the random encryption headers of a password, signatures (signing time, time
-stamp) and the entries of a zip SOURCE, which are taken as they are.
+with a password, the random bytes of each entry's encryption (an AES salt, the
+traditional cipher's header), signatures (signing time, time stamp) and the
+entries of a zip SOURCE, which are taken as they are.
 
 )";
 
@@ -103,16 +104,18 @@ const char* const Test = R"(usage: sfxpack test FILE.exe [--password-file F | --
 
 Checks every entry of a combined file as the extractor extracts it: its own
 decoder, CRC-32 and decryption, the volumes of a spanned set found beside it
-(or, for a disk set, in the sibling NAME-diskNNN folders). Also reports what the
-extractor would refuse or not write: names (see create --help), methods other
-than stored and deflated, zip64 values without their block, more data than
-recorded, a combined file or a local header at 4 GiB or more. A signed file
-whose certificate table the archive comment does not cover fails as a whole
-(the extractor refuses it; sfxpack sign signs it so that it is covered).
-A password is tried as the extractor tries it there: as given, then in code
-pages 1252 and 437. Prints one "bad: NAME: WHY" line per bad entry and a summary line ("ok: N
-entries, 0 bad" or "failed: N entries, B bad"). Entries are checked in N worker
-processes (default: the number of cores).
+(or, for a disk set, in the sibling NAME-diskNNN folders). Also reports what
+the extractor would refuse or not write: names (see create --help), methods
+other than stored and deflated, AES fields it does not read, zip64 values
+without their block, more data than recorded, a combined file or a local header
+at 4 GiB or more. A signed file whose certificate table the archive comment
+does not cover fails as a whole (the extractor refuses it; sfxpack sign signs
+it so that it is covered). A password is tried as the extractor tries it there:
+as given, then in code pages 1252 and 437; for an AES entry its verifier and
+then the authentication code over the encrypted data are checked. Prints one
+"bad: NAME: WHY" line per bad entry and a summary line ("ok: N entries, 0 bad"
+or "failed: N entries, B bad"). Entries are checked in N worker processes
+(default: the number of cores).
 Exit codes: 0 all good, 1 any bad entry or an unreadable file, 2 bad usage.
 )";
 

@@ -27,6 +27,7 @@
 #include "commands.h"
 #include "inspect/entry_listing.h"
 #include "text/entry_names.h"
+#include "extract/aes_entry.h"
 #include "extract/crypt.h"
 #include "extract/extract_entry.h"
 #include "extract/spanned_volumes.h"
@@ -104,8 +105,12 @@ std::string CheckEntry(const Checked& item, const ReaderState& state) {
       return "a name Windows cannot create (" + problem + ")";
     }
   }
-  if (entry.Method != 0 && entry.Method != 8) {
-    return "compression method " + std::to_string(entry.Method) + ", which the extractor cannot extract";
+  if (entry.Method == MethodAes && !IsKnownAesField(entry)) {
+    return "an AES field (vendor version " + std::to_string(entry.AesVersion) + ", strength " +
+           std::to_string(entry.AesStrength) + ") that the extractor does not read";
+  }
+  if (const std::uint16_t method = DataMethod(entry); method != 0 && method != 8 && method != 14) {
+    return "compression method " + std::to_string(DataMethod(entry)) + ", which the extractor cannot extract";
   }
   if (state.Span == 0 && entry.LocalHeaderOffset + static_cast<std::uint64_t>(state.Base) > LargestCombinedFile) {
     return "a local header at 4 GiB or more, which the extractor cannot reach";

@@ -12,6 +12,7 @@
 #include "archive/zip_signatures.h"
 #include "extract/crypt.h"
 #include "extract/extract_entry.h"
+#include "host/extract_fixture.h"
 #include "host/host_stand_in.h"
 #include "startup/file_access.h"
 #include "support/core_test.h"
@@ -21,54 +22,6 @@
 #include "support/zlib_reference.h"
 
 namespace {
-
-struct ExtractRun {
-  bool Written = false;
-  bool Refused = false;
-  int ExitCode = -1;  // -1: the program went on
-};
-
-class ExtractEntryTest : public CoreTest {
- protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    LoadCatalogue(DefaultCatalogue,
-                  StringBlockBytes({{3, "Cannot close ><"},
-                                    {5, "Error reading archive ><"},
-                                    {8, "Unknown compression type"},
-                                    {9, "Archive corrupted, please try to download this file again."},
-                                    {11, "Cannot write to ><"},
-                                    {14, "CRC32 Error in ><"},
-                                    {28, "Error..."},
-                                    {71, "Not enough memory to extract ><"}}));
-  }
-
-  // Opens the bytes as the archive and lists its entries into Entries.
-  void Open(const Bytes& bytes) {
-    ExePath = TempPath("entries.exe");
-    WriteWholeFile(ExePath, bytes);
-    ArchiveHandle = OpenFileForReading(ExePath);
-    ASSERT_NE(ArchiveHandle, InvalidFile);
-    ReadCentralDirectory(nullptr);
-  }
-
-  ExtractRun Extract(const ArchiveEntry& entry, const std::string& path) {
-    ExtractRun run;
-    try {
-      run.Written = ExtractEntry(nullptr, path, entry, run.Refused);
-    } catch (const ProgramEnded& ended) {
-      run.ExitCode = ended.ExitCode;
-    }
-    EXPECT_EQ(OutputHandle, InvalidFile) << "the output file is closed however the entry ends";
-    return run;
-  }
-
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const RecordedBox& box : RecordedBoxes) texts.push_back(box.Text);
-    return texts;
-  }
-};
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 

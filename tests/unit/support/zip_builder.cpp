@@ -17,17 +17,22 @@ Bytes BuildZip(const BuiltZip& zip, const Bytes& prefix, const std::string& trai
   std::string body;
   std::string directory;
   for (const BuiltEntry& e : zip.Entries) {
-    const std::uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(e.Data.data()), e.Data.size());
+    const std::uint32_t crc =
+        e.Crc >= 0 ? static_cast<std::uint32_t>(e.Crc)
+                   : crc32(0, reinterpret_cast<const Bytef*>(e.Data.data()), e.Data.size());
     const std::uint64_t offset = body.size() + shift;
+    const std::uint32_t plainSize =
+        static_cast<std::uint32_t>(e.Size >= 0 ? static_cast<std::uint64_t>(e.Size) : e.Data.size());
     body += LittleEndian(0x04034B50, 4) + LittleEndian(e.VersionNeeded, 2) + LittleEndian(e.Flags, 2) +
-            LittleEndian(0, 2) + LittleEndian(0, 4) + LittleEndian(crc, 4) +
-            LittleEndian(e.Data.size(), 4) + LittleEndian(e.Data.size(), 4) +
+            LittleEndian(e.Method, 2) + LittleEndian(0, 4) + LittleEndian(crc, 4) +
+            LittleEndian(e.Data.size(), 4) + LittleEndian(plainSize, 4) +
             LittleEndian(e.Name.size(), 2) + LittleEndian(0, 2) + e.Name + e.Data;
     const std::uint32_t size = e.MarkSizes ? 0xFFFFFFFF : static_cast<std::uint32_t>(e.Data.size());
+    const std::uint32_t recordedPlain = e.MarkSizes ? 0xFFFFFFFF : plainSize;
     directory += LittleEndian(0x02014B50, 4) + LittleEndian(e.VersionMadeBy, 2) +
-                 LittleEndian(e.VersionNeeded, 2) + LittleEndian(e.Flags, 2) + LittleEndian(0, 2) +
+                 LittleEndian(e.VersionNeeded, 2) + LittleEndian(e.Flags, 2) + LittleEndian(e.Method, 2) +
                  LittleEndian(0, 4) + LittleEndian(crc, 4) + LittleEndian(size, 4) +
-                 LittleEndian(size, 4) + LittleEndian(e.Name.size(), 2) +
+                 LittleEndian(recordedPlain, 4) + LittleEndian(e.Name.size(), 2) +
                  LittleEndian(e.Extra.size(), 2) + LittleEndian(0, 2) +
                  LittleEndian(e.MarkDisk ? 0xFFFF : 0, 2) + LittleEndian(0, 2) + LittleEndian(0x20, 4) +
                  LittleEndian(e.MarkOffset ? 0xFFFFFFFF : offset, 4) + e.Name + e.Extra;

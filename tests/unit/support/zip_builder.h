@@ -14,6 +14,9 @@ struct BuiltEntry {
   std::string Data = {};   // stored as it is
   std::string Extra = {};  // the central header's extra field
   std::uint16_t Flags = 0;
+  std::uint16_t Method = 0;  // in both headers; Data are written as they are whatever it says
+  std::int64_t Crc = -1;     // the recorded CRC-32; -1: that of Data
+  std::int64_t Size = -1;    // the recorded uncompressed size; -1: that of Data
   std::uint16_t VersionMadeBy = 20;  // host 0, version 2.0
   std::uint16_t VersionNeeded = 20;
   // Written as the all-ones marker in the central header instead of the true value.

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 // A value for a setting and the run it belongs to; settings that cannot share one output
 // (a volume set, one zip taken as it is) have runs of their own. Run -1: the output is not the
-// same bytes twice (random encryption headers), or it needs the installed stubs, a real stub
+// same bytes twice (the random bytes of encryption), or it needs the installed stubs, a real stub
 // (admin, the icon and the version settings edit its resources) or a signer, so the settings made of it are compared instead;
 // settings itself is what the whole test reads.
 struct Sample {
@@ -47,6 +47,7 @@ class SettingsFileTest : public SfxpackTest {
         {"output", out, 2}, {"stub", PathOf("stub.exe"), 2}, {"source", zip, 2},
         {"offsets", "adjust", 2}, {"quiet", "", 2},
         {"password", "Sesam 42", -1}, {"password-file", WriteText("password.txt", "Sesam 42\n"), -1},
+        {"encryption", "aes128", -1},
         {"languages", "", -1}, {"admin", "", -1}, {"icon", "product.ico", -1}, {"licence", WriteText("licence.txt", "Terms\nof use"), -1},
         {"company", "Müller GmbH", -1}, {"product-name", "Übersetzer", -1}, {"product-version", "2.5", -1},
         {"file-version", "2.5.1.7", -1}, {"file-description", "Setup", -1}, {"copyright", "© 2027", -1}, {"settings", WriteText("inner.cfg", "caption = inner\n"), -1},
@@ -107,6 +108,7 @@ TEST_F(SettingsFileTest, EverySettingGivesTheSameOutputAsOnTheCommandLine) {
                          given);
     ApplyCreateArguments({"--settings", WriteText("one.cfg", sample.Name + (hasValue ? " = " + sample.Value : "") + "\n")}, read);
     EXPECT_EQ(given.Password, read.Password) << sample.Name;
+    EXPECT_EQ(given.Encryption, read.Encryption) << sample.Name;
     EXPECT_EQ(given.Languages, read.Languages) << sample.Name;
     EXPECT_EQ(given.Admin, read.Admin) << sample.Name;
     EXPECT_EQ(given.IconPath, read.IconPath) << sample.Name;

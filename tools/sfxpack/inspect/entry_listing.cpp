@@ -9,6 +9,7 @@
 #include "archive/zip_signatures.h"
 #include "header/default_catalogue.h"
 #include "text/entry_times.h"
+#include "extract/aes_entry.h"
 #include "extract/crc32.h"
 #include "base/failure.h"
 #include "host/host_stand_in.h"
@@ -23,13 +24,24 @@ std::string MethodName(std::uint16_t method) {
   return method == 0 ? "stored" : method == 8 ? "deflated" : std::to_string(method);
 }
 
-// The fields of a listed entry, as the text form prints them in its line.
+// An encrypted entry's cipher: "zipcrypto", "aes128", "aes192", "aes256" (AE-1 or AE-2), or
+// "aes-unknown" for an AES field the extractor does not read.
+std::string EncryptionName(const ArchiveEntry& entry) {
+  if (entry.Method != MethodAes) return "zipcrypto";
+  if (!IsKnownAesField(entry)) return "aes-unknown";
+  return "aes" + std::to_string(64 + 64 * entry.AesStrength);
+}
+
+// The fields of a listed entry, as the text form prints them in its line. The method is the one
+// of the data, also inside an AES entry.
 InfoFacts EntryFacts(const ListedItem& item) {
   const ArchiveEntry& entry = Entries[item.Index];
+  const bool encrypted = IsEncryptedEntry(entry);
   InfoFacts fields{NumberFact("size", entry.UncompressedSize),
                    NumberFact("compressed", entry.CompressedSize),
-                   TextFact("method", MethodName(entry.Method)),
-                   YesNoFact("encrypted", entry.Flags & EntryEncrypted),
+                   TextFact("method", MethodName(DataMethod(entry))),
+                   YesNoFact("encrypted", encrypted),
+                   encrypted ? TextFact("encryption", EncryptionName(entry)) : InfoFact{"encryption", "-", "null"},
                    TextFact("dos-time", DosTimeText(entry.DosDate, entry.DosTime))};
   if (entry.NtfsModified != 0) fields.push_back(TextFact("ntfs-modified", FileTimeText(entry.NtfsModified)));
   else fields.push_back({"ntfs-modified", "-", "null"});

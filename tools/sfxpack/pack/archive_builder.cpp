@@ -177,10 +177,10 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
     const PackSettings pack{settings.Level, settings.Jobs, FolderOf(settings.OutPath)};
     PackInOrder(sources.Items, pack, [&](std::size_t index, PackedData& data) {
       const SourceItem& item = sources.Items[index];
-      if (spanning && data.CompressedSize + (settings.Password ? EncryptionHeaderSize : 0) >= 0xFFFFFFFF) {
+      if (spanning && data.CompressedSize + (settings.Password ? CipherOverhead(settings.Encryption) : 0) >= 0xFFFFFFFF) {
         throw InputError(item.Path + ": a compressed size of 4 GiB or more cannot span volumes");
       }
-      directory.push_back(WriteEntry(records, item, data, settings.Password));
+      directory.push_back(WriteEntry(records, item, data, settings.Password, settings.Encryption));
       if (!spanning) CheckSize(single->Size());
       progress.Done(item.Size);
     });

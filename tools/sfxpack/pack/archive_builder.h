@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "zip/cipher.h"
 #include "zip/pending_file.h"
 #include "zip/spanned_set.h"
 #include "startup/sfx_header.h"
@@ -28,6 +29,7 @@ struct BuildSettings {
   int Level = 6;
   unsigned Jobs = 1;  // the command line gives the number of cores by default
   std::optional<std::string> Password;
+  Cipher Encryption = Cipher::Aes256;  // of the packed files, with a password
   SpanSettings Span;
   bool Quiet = false;
   FinishStep Finish;  // run on the combined file before its rename (signing)

@@ -22,9 +22,11 @@ void CheckPassword(const std::string& password) {
   }
 }
 
-void WarnAboutPassword(const std::string& password, std::ostream& err) {
-  err << "sfxpack: warning: traditional zip encryption is weak: it keeps out casual readers, "
-         "not a determined attacker\n";
+void WarnAboutPassword(const std::string& password, Cipher cipher, std::ostream& err) {
+  if (cipher == Cipher::ZipCrypto) {
+    err << "sfxpack: warning: traditional zip encryption is weak: it keeps out casual readers, "
+           "not a determined attacker\n";
+  }
   if (IsNonAscii(password)) {
     err << "sfxpack: warning: the password has non-ASCII characters: it is stored as UTF-8, "
            "which the extractor takes as typed on Windows 10 1903 and later; before that typing "

@@ -69,6 +69,7 @@ TEST(DefaultCatalogue, PacksIntoABlockTheExtractorLoads) {
   for (const int absent : {4, 15, 24, 25, 26, 27, 45, 54, 55, 56, 57, 58, 59}) expected.erase(absent);
   expected.insert(70);  // the list of switches
   expected.insert(71);  // an entry without memory to extract it
+  expected.insert(72);  // damaged data, or a wrong password
   for (const int id : {73, 74, 75, 76}) expected.insert(id);  // the licence dialog, "only newer"
   EXPECT_EQ(ids, expected);
   EXPECT_EQ(entries.at(66), " ");
