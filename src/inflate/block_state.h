@@ -59,7 +59,11 @@ constexpr unsigned MaxCodeBits = 15;
 
 enum class CodesResult { EndOfBlock, Failed, Careful };
 
-constexpr unsigned FastRootBits = 9;      // the widest literal/length root table of the fast loop
+// The widest literal/length root table of the fast loop, which dynamic blocks use: 11 bits with
+// a 32-bit word, where most codes of binary data then need no second lookup and two literals
+// still fit one load; 9 with a 64-bit word, whose six literals per load and a table a quarter
+// the size of 11 bits are worth more.
+constexpr unsigned FastRootBits = WordBits < 64 ? 11 : 9;
 constexpr unsigned FastInputMargin = 16;  // bytes that one round of the fast loop may load
 // The literals decoded after one load, each taking at most FastRootBits: 2 with a 32-bit word,
 // 6 with a 64-bit one.

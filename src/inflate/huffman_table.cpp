@@ -138,14 +138,12 @@ int BuildHuffmanTable(const std::uint8_t* b, unsigned n, unsigned s, const std::
         ++p;
       }
 
-      // Extra, Bits and Value as one word, so that each copy takes two stores.
+      // Extra, Bits and Value as one word, so that each copy takes one store. Next is read only
+      // in a link, which sets it; the other entries leave it as the heap gave it.
       std::uint32_t head;
       std::memcpy(&head, &r, sizeof head);
       const unsigned step = 1u << (k - w);
-      for (unsigned j = i >> w; j < z; j += step) {
-        std::memcpy(&q[j], &head, sizeof head);
-        q[j].Next = nullptr;
-      }
+      for (unsigned j = i >> w; j < z; j += step) std::memcpy(&q[j], &head, sizeof head);
 
       // Next code: a bit-reversed increment of the k-bit counter.
       unsigned bit = 1u << (k - 1);

@@ -64,7 +64,7 @@ const std::uint8_t CodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 
 
 constexpr int FixedLiteralWidth = 7;
 constexpr int FixedDistanceWidth = 5;
-constexpr int DynamicLiteralWidth = 9;
+constexpr int DynamicLiteralWidth = static_cast<int>(FastRootBits);
 constexpr int DynamicDistanceWidth = 6;
 constexpr int CodeLengthWidth = 7;
 static_assert(DynamicLiteralWidth <= static_cast<int>(FastRootBits) &&

@@ -57,13 +57,14 @@ inline void CopyWords(std::uint8_t* out, const std::uint8_t* from, unsigned dist
 // Each refill loads one word at the input position and claims the whole bytes that fit above
 // the bits held, leaving at least WordBits - 8 bits (24 or 56); the bits above the count are the
 // stream's next bits as well. A round refills at the top, where FastLiterals root-table entries
-// of at most 9 bits fit, and after literals that a length or link follows; then with a 64-bit
-// word no more (the rest of a length code, its extra bits, a distance code and its extra bits
-// take at most 6 + 5 + 15 + 13 bits), with a 32-bit word again after the length (a length code
-// and its extra bits take at most 20 bits), and before the distance's extra bits when the bits
-// left do not hold them. No refill claims more than it loads, and a round consumes at most
-// 54 + 6 + 5 + 15 + 13 bits with a 64-bit word and 9 + 15 + 5 + 15 + 13 with a 32-bit one, so
-// neither the loads nor the bytes taken reach beyond FastInputMargin from the round's start.
+// of at most FastRootBits bits fit (6 of 9 bits in 56, 2 of 11 in 24), and after literals that a
+// length or link follows; then with a 64-bit word no more (the rest of a length code, its extra
+// bits, a distance code and its extra bits take at most 6 + 5 + 15 + 13 bits), with a 32-bit
+// word again after the length (a length code and its extra bits take at most 20 bits), and
+// before the distance's extra bits when the bits left do not hold them. No refill claims more
+// than it loads, and a round consumes at most 54 + 6 + 5 + 15 + 13 bits with a 64-bit word and
+// 11 + 15 + 5 + 15 + 13 with a 32-bit one, so neither the loads nor the bytes taken reach beyond
+// FastInputMargin from the round's start.
 CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, const HuffEntry* droot,
                        unsigned dbits) {
   BitWord bits = s.Bits;

@@ -78,6 +78,11 @@ ONE_REFUSES = {
             "libzip__incons-central-compression-method.zip", "libzip__incons-central-compsize-smaller.zip",
             "libzip__incons-central-crc.zip",
         ],
+        "data shorter than the recorded size are a damaged entry (message 14, the file as written "
+        "stays); unzip writes what the data give": [
+            "yauzl__failure__not_enough_bytes_in_the_stream_expected_2048576_got_only_1000000.zip",
+            "libzip__incons-central-size-larger.zip", "libzip__incons-zip64-checkcons-overflow.zip",
+        ],
         "a name with a drive or a '..' component would lead out of the destination and is not "
         "written; unzip writes it with that part removed": [
             "yauzl__failure__absolute_path_C_xt.zip", "yauzl__failure__invalid_relative_path_xt.zip",
