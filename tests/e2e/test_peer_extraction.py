@@ -53,12 +53,6 @@ ONE_REFUSES = {
             "libzip__incons-central-compsize-larger.zip", "libzip__incons-stored-size.zip",
             "dotnet__badzipfiles__tttt.zip",
         ],
-        "data that end before the size the central directory records are damaged, however well "
-        "their CRC-32 fits what they give (message 14, the file as written stays); unzip writes "
-        "what the data give": [
-            "yauzl__failure__not_enough_bytes_in_the_stream_expected_2048576_got_only_1000000.zip",
-            "libzip__incons-central-size-larger.zip", "libzip__incons-zip64-checkcons-overflow.zip",
-        ],
         "methods other than stored and deflated are refused entry by entry (message 8)": [
             "yauzl__failure__unsupported_compression_method_1.zip", "libzip__testbzip2.zip",
             "dotnet__compat__deflate64.zip", "zip2__legacy__implode.zip", "zip2__legacy__shrink.zip",
