@@ -20,7 +20,7 @@
 
 namespace {
 std::string MethodName(std::uint16_t method) {
-  return method == 0 ? "stored" : method == 8 ? "deflated" : std::to_string(method);
+  return method == 0 ? "stored" : method == 8 ? "deflated" : method == 14 ? "lzma" : std::to_string(method);
 }
 
 // The fields of a listed entry, as the text form prints them in its line.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/byte_io.h"
+#include "zip/entry_packing.h"
 #include "zip/pending_file.h"
 #include "zip/spanned_set.h"
 #include "startup/sfx_header.h"
@@ -25,6 +26,7 @@ struct BuildSettings {
   SfxHeader Header{};
   StringEntries Strings;
   int Level = 6;
+  PackMethod Method = PackMethod::Deflate;
   unsigned Jobs = 1;  // the command line gives the number of cores by default
   std::optional<std::string> Password;
   SpanSettings Span;

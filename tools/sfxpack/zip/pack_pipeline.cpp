@@ -18,19 +18,23 @@ struct Slot {
 struct Pipeline {
   const std::vector<SourceItem>& Items;
   const PackSettings& Settings;
+  std::vector<std::uint64_t> Memory;  // PackingMemory of each item
   std::vector<Slot> Slots;
   std::mutex Lock;
   std::condition_variable Changed;
   std::size_t NextToPack = 0;
   std::size_t NextToTake = 0;
   std::uint64_t HeldBytes = 0;
+  std::uint64_t MemoryInUse = 0;
   bool Stopping = false;
 
   // An item may start when it is the one to take next, or when it is within the window and
-  // what waits in memory is below the limit.
+  // what waits in memory is below the limit; and in either case when its encoder's memory fits
+  // beside the encoders at work, or none is at work (they all end without waiting for anything).
   bool MayStart(std::size_t index) const {
     const std::size_t window = 4 * Settings.Jobs;
-    return index == NextToTake || (index < NextToTake + window && HeldBytes < WaitingBytesLimit);
+    const bool fits = MemoryInUse == 0 || MemoryInUse + Memory[index] <= EncoderMemoryLimit;
+    return fits && (index == NextToTake || (index < NextToTake + window && HeldBytes < WaitingBytesLimit));
   }
 
   void Work() {
@@ -41,15 +45,17 @@ struct Pipeline {
         Changed.wait(guard, [&] { return Stopping || NextToPack >= Items.size() || MayStart(NextToPack); });
         if (Stopping || NextToPack >= Items.size()) return;
         index = NextToPack++;
+        MemoryInUse += Memory[index];
       }
       Slot result;
       try {
-        result.Data = PackFile(Items[index], Settings.Level, Settings.SpillFolder);
+        result.Data = PackFile(Items[index], Settings.Choice, Settings.SpillFolder);
         result.HeldBytes = result.Data->Data.size();
       } catch (...) {
         result.Error = std::current_exception();
       }
       std::lock_guard guard(Lock);
+      MemoryInUse -= Memory[index];
       HeldBytes += result.HeldBytes;
       Slots[index] = std::move(result);
       Changed.notify_all();
@@ -60,7 +66,9 @@ struct Pipeline {
 
 void PackInOrder(const std::vector<SourceItem>& items, const PackSettings& settings,
                  const std::function<void(std::size_t, PackedData&)>& take) {
-  Pipeline pipeline{items, settings, std::vector<Slot>(items.size()), {}, {}, 0, 0, 0, false};
+  std::vector<std::uint64_t> memory;
+  for (const SourceItem& item : items) memory.push_back(PackingMemory(item, settings.Choice));
+  Pipeline pipeline{items, settings, std::move(memory), std::vector<Slot>(items.size()), {}, {}, 0, 0, 0, 0, false};
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < std::max(1u, settings.Jobs); ++i) threads.emplace_back([&] { pipeline.Work(); });
   std::exception_ptr error;

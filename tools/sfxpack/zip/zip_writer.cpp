@@ -3,6 +3,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,10 +11,12 @@
 #include "extract/crypt.h"
 #include "text/entry_names.h"
 #include "base/failure.h"
+#include "zip/lzma_encoding.h"
 
 namespace {
 constexpr std::uint16_t MadeByUnix = 3 << 8;
-constexpr std::uint16_t ZipVersion10 = 10;
+constexpr std::uint16_t ZipVersion10 = 10, ZipVersion63 = 63;
+constexpr std::uint16_t LzmaEndMarkerFlag = 1 << 1;  // the stream ends with an end marker
 constexpr std::uint32_t FolderAttribute = 0x10, ReadOnlyAttribute = 0x01;
 constexpr std::size_t CopyChunk = 1 << 20;
 
@@ -82,9 +85,11 @@ CentralRecord WriteEntry(RecordSink& sink, const SourceItem& item, const PackedD
   record.UncompressedSize = data.UncompressedSize;
   record.CompressedSize = data.CompressedSize + (encrypt ? EncryptionHeaderSize : 0);
   const bool zip64 = record.UncompressedSize >= AllOnes32 || record.CompressedSize >= AllOnes32;
-  header.VersionNeeded = zip64 ? ZipVersion45 : data.Method == 8 || encrypt ? ZipVersion20 : ZipVersion10;
-  header.VersionMadeBy = MadeByUnix | (zip64 ? ZipVersion45 : ZipVersion20);
-  header.Flags = static_cast<std::uint16_t>((IsNonAscii(item.Name) ? EntryUtf8Name : 0) | (encrypt ? EntryEncrypted : 0));
+  const bool lzma = data.Method == LzmaMethod;
+  header.VersionNeeded = lzma ? ZipVersion63 : zip64 ? ZipVersion45 : data.Method == 8 || encrypt ? ZipVersion20 : ZipVersion10;
+  header.VersionMadeBy = MadeByUnix | std::max(header.VersionNeeded, ZipVersion20);
+  header.Flags = static_cast<std::uint16_t>((IsNonAscii(item.Name) ? EntryUtf8Name : 0) | (encrypt ? EntryEncrypted : 0) |
+                                            (lzma ? LzmaEndMarkerFlag : 0));
   header.Method = data.Method;
   DosTimeOf(item.ModifiedSeconds, item.UtcDosTime, header.DosTime, header.DosDate);
   header.Crc32 = data.Crc32;
