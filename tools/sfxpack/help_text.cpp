@@ -70,7 +70,7 @@ signing certificate's subject) and authenticode-digest. Then the entries as the
 extractor's own directory reader lists them, folder entries included whatever
 the file's options say: archive-base (added to the zip's recorded offsets it gives file
 positions), folder-entries, entries (the count), and one line per entry:
-  entry-N: size=U compressed=C method=stored|deflated|NUMBER encrypted=yes|no
+  entry-N: size=U compressed=C method=stored|deflated|lzma|NUMBER encrypted=yes|no
            dos-time=YYYY-MM-DDTHH:MM:SS ntfs-modified=ISO-UTC|- volume=DISK name=NAME
 with the name as the extractor converts it on a Western Windows 10 1903 or later
 (UTF-8; code page 1252 for names without one, 437 for those of DOS hosts;
