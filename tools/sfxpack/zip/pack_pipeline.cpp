@@ -31,8 +31,11 @@ struct Pipeline {
   // An item may start when it is the one to take next, or when it is within the window and
   // what waits in memory is below the limit; and in either case when its encoder's memory fits
   // beside the encoders at work, or none is at work (they all end without waiting for anything).
+  // The window is wide, so that the other threads go on while one packs a file that takes long
+  // (an LZMA stream of a few megabytes takes seconds); a file packed in pieces holds a temporary
+  // file while it waits, and starts only within a narrow one.
   bool MayStart(std::size_t index) const {
-    const std::size_t window = 4 * Settings.Jobs;
+    const std::size_t window = (Items[index].Size > InMemoryLimit ? 4 : 64) * Settings.Jobs;
     const bool fits = MemoryInUse == 0 || MemoryInUse + Memory[index] <= EncoderMemoryLimit;
     return fits && (index == NextToTake || (index < NextToTake + window && HeldBytes < WaitingBytesLimit));
   }

@@ -1,6 +1,7 @@
 // Packs the items on a pool of threads and hands the results to the caller in item order, so
-// that the output does not depend on the number of threads. At most a few items per thread, and
-// about a gigabyte of packed data, wait for their turn at any time; the LZMA encoders at work
+// that the output does not depend on the number of threads. At most 64 items per thread (4 of
+// those packed in pieces), and about a gigabyte of packed data, wait for their turn at any time;
+// the LZMA encoders at work
 // take at most EncoderMemoryLimit together (one that needs more runs alone), so that fewer run
 // at once at high levels.
 #pragma once
