@@ -1,5 +1,6 @@
 #include "zip/pack_pipeline.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -20,9 +21,10 @@ struct Pipeline {
   const PackSettings& Settings;
   std::vector<std::uint64_t> Memory;  // PackingMemory of each item
   std::vector<Slot> Slots;
+  std::vector<bool> Started;
   std::mutex Lock;
   std::condition_variable Changed;
-  std::size_t NextToPack = 0;
+  std::size_t NextToPack = 0;  // the first item not yet started
   std::size_t NextToTake = 0;
   std::uint64_t HeldBytes = 0;
   std::uint64_t MemoryInUse = 0;
@@ -40,14 +42,32 @@ struct Pipeline {
     return fits && (index == NextToTake || (index < NextToTake + window && HeldBytes < WaitingBytesLimit));
   }
 
+  // The item to start next, or Items.size() when none may: the largest of the next few not yet
+  // started, so that a file that takes long starts early and the others fill the time beside it
+  // (the output keeps the items' order whatever the order of packing). Looks no further than the
+  // first that may not start yet, so that none is passed over for long.
+  std::size_t NextToStart() const {
+    std::size_t best = Items.size();
+    const std::size_t end = std::min(Items.size(), NextToPack + 4 * Settings.Jobs);
+    for (std::size_t i = NextToPack; i < end; ++i) {
+      if (Started[i]) continue;
+      if (!MayStart(i)) break;
+      if (best == Items.size() || Items[i].Size > Items[best].Size) best = i;
+    }
+    return best;
+  }
+
   void Work() {
     for (;;) {
-      std::size_t index;
+      std::size_t index = Items.size();
       {
         std::unique_lock guard(Lock);
-        Changed.wait(guard, [&] { return Stopping || NextToPack >= Items.size() || MayStart(NextToPack); });
+        Changed.wait(guard, [&] {
+          return Stopping || NextToPack >= Items.size() || (index = NextToStart()) < Items.size();
+        });
         if (Stopping || NextToPack >= Items.size()) return;
-        index = NextToPack++;
+        Started[index] = true;
+        while (NextToPack < Items.size() && Started[NextToPack]) ++NextToPack;
         MemoryInUse += Memory[index];
       }
       Slot result;
@@ -71,7 +91,8 @@ void PackInOrder(const std::vector<SourceItem>& items, const PackSettings& setti
                  const std::function<void(std::size_t, PackedData&)>& take) {
   std::vector<std::uint64_t> memory;
   for (const SourceItem& item : items) memory.push_back(PackingMemory(item, settings.Choice));
-  Pipeline pipeline{items, settings, std::move(memory), std::vector<Slot>(items.size()), {}, {}, 0, 0, 0, 0, false};
+  Pipeline pipeline{items, settings, std::move(memory), std::vector<Slot>(items.size()),
+                    std::vector<bool>(items.size()), {}, {}, 0, 0, 0, 0, false};
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < std::max(1u, settings.Jobs); ++i) threads.emplace_back([&] { pipeline.Work(); });
   std::exception_ptr error;
