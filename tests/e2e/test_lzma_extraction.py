@@ -104,24 +104,18 @@ def test_zips_of_each_writer_extract_equal_to_their_source(writer, tmp_path, stu
     assert tree_files(out) == files
 
 
-def test_encrypted_lzma_entries(tmp_path, stub_exe, sfxpack_exe, launch):
-    files = sample_files()
-    out = tmp_path / "out"
-    exe = sfxpack_lzma(sfxpack_exe, stub_exe, write_tree(tmp_path / "src", files), tmp_path / "setup.exe", out,
-                       "--password", "Sesam 42")
-    outcome = follow(launch(exe), passwords=["Sesam 42"])
-    assert (outcome.boxes, outcome.exit_code, len(outcome.prompts)) == ([], 0, 1)
-    assert tree_files(out) == files
-
-
-def test_spanned_lzma_set(tmp_path, stub_exe, sfxpack_exe, launch):
+@pytest.mark.parametrize("arguments, passwords", [
+    (["--password", "Sesam 42"], ["Sesam 42"]),  # the traditional cipher around each stream
+    (["--volume-size", "64k"], []),              # a spanned set: streams run on into the next volume
+], ids=["encrypted", "spanned"])
+def test_sfxpack_lzma_encrypted_or_spanned(arguments, passwords, tmp_path, stub_exe, sfxpack_exe, launch):
     files = spanned_files()
     out = tmp_path / "out"
     exe = sfxpack_lzma(sfxpack_exe, stub_exe, write_tree(tmp_path / "src", files), tmp_path / "setup.exe", out,
-                       "--volume-size", "64k")
-    assert (tmp_path / "setup003.zip").exists()
-    outcome = follow(launch(exe))
-    assert (outcome.boxes, outcome.exit_code) == ([], 0)
+                       *arguments)
+    assert (tmp_path / "setup003.zip").exists() == ("--volume-size" in arguments)
+    outcome = follow(launch(exe), passwords=passwords)
+    assert (outcome.boxes, outcome.exit_code, len(outcome.prompts)) == ([], 0, len(passwords))
     assert tree_files(out) == files
 
 
