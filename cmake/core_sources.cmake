@@ -16,6 +16,7 @@ set(FWSFX_CORE_SOURCES
   src/inflate/huffman_table.cpp
   src/inflate/inflate.cpp
   src/inflate/inflate_fast.cpp
+  src/lzma/lzma_decoder.cpp
   src/startup/command_line.cpp
   src/startup/destination.cpp
   src/startup/end_of_image.cpp

@@ -12,10 +12,12 @@ endif()
 
 find_package(GTest REQUIRED)
 find_package(ZLIB REQUIRED)
+# liblzma: the encoder of the LZMA decoder's test streams.
+find_package(LibLZMA REQUIRED)
 
 add_executable(unit_tests ${FWSFX_PORTABLE_TESTS} ${FWSFX_HOST_TESTS} ${FWSFX_TEST_SUPPORT})
 target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/unit)
-target_link_libraries(unit_tests PRIVATE fwsfx_core GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+target_link_libraries(unit_tests PRIVATE fwsfx_core GTest::gtest GTest::gtest_main ZLIB::ZLIB LibLZMA::LibLZMA)
 add_test(NAME unit_tests COMMAND unit_tests --gtest_output=xml:${CMAKE_BINARY_DIR}/results/unit_tests.xml)
 set_tests_properties(unit_tests PROPERTIES ENVIRONMENT "FWSFX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 

@@ -6,7 +6,9 @@
 //   the bytes written and the bound left add up;
 // - a call that returns has released every block it allocated;
 // - when zlib's raw inflate decodes the same bytes to the end with output that fits the bound,
-//   Inflate gives the same output and CRC-32 and does not end the program.
+//   Inflate gives the same output and CRC-32, does not end the program, and its outcome is Done
+//   exactly when the output fills the bound;
+// - when zlib runs out of input before the stream's end, the outcome is not Done.
 // Hitting the output bound ends the program through WriteOutput (ProgramEnded on the host):
 // an expected outcome.
 
@@ -56,8 +58,9 @@ void EncryptInPlace(std::uint8_t* bytes, std::size_t n) {
 }
 
 struct Outcome {
-  bool Ended;           // WriteOutput ended the program
-  std::size_t Written;  // bytes that reached the output buffer
+  bool Ended;             // WriteOutput ended the program
+  std::size_t Written;    // bytes that reached the output buffer
+  DecodeOutcome Decoded;  // what Inflate gave, when it returned
 };
 
 // Runs Inflate with the shared state the caller has set and the output buffer given.
@@ -68,9 +71,9 @@ Outcome RunInflate(const std::uint8_t* source, std::int32_t sourceSize, std::uin
   RunningCrc = 0xFFFFFFFF;
   // Blocks the decoder keeps, also when the output bound ends the program, are leaks that
   // libFuzzer's leak check reports.
-  Outcome o{false, 0};
+  Outcome o{false, 0, DecodeOutcome::Damaged};
   try {
-    Inflate(source, sourceSize);
+    o.Decoded = Inflate(source, sourceSize);
   } catch (const ProgramEnded&) {
     o.Ended = true;
   }
@@ -82,31 +85,38 @@ Outcome RunInflate(const std::uint8_t* source, std::int32_t sourceSize, std::uin
   return o;
 }
 
-// zlib's verdict on the same input bytes: true when it decodes to the end of the stream within
-// the bound; its output is then the first `produced` bytes of `out`.
-bool ZlibInflate(const std::uint8_t* in, std::size_t n, std::size_t bound, const std::uint8_t*& out,
-                 std::size_t& produced) {
+// zlib's verdict on the same input bytes: Z_STREAM_END when it decodes to the end of the stream
+// within the bound (its output is then the first `produced` bytes of `out`), Z_BUF_ERROR when
+// the input ran out first (*starved set), else another status.
+int ZlibInflate(const std::uint8_t* in, std::size_t n, std::size_t bound, const std::uint8_t*& out,
+                std::size_t& produced, bool* starved) {
   static std::vector<std::uint8_t> scratch(1);  // grows to the largest bound; never refilled
   if (scratch.size() < bound) scratch.resize(bound);
   z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) return false;
+  if (inflateInit2(&z, -15) != Z_OK) return Z_MEM_ERROR;
   z.next_in = const_cast<Bytef*>(in);
   z.avail_in = static_cast<uInt>(n);
   z.next_out = scratch.data();
   z.avail_out = static_cast<uInt>(bound);
   const int status = inflate(&z, Z_FINISH);
   produced = z.total_out;
+  *starved = status == Z_BUF_ERROR && z.avail_in == 0 && z.avail_out > 0;
   inflateEnd(&z);
   out = scratch.data();
-  return status == Z_STREAM_END;
+  return status;
 }
 
 void CompareWithZlib(const Outcome& o, const std::uint8_t* out, const std::uint8_t* in, std::size_t n,
                      std::size_t bound) {
   const std::uint8_t* expected;
   std::size_t produced;
-  if (!ZlibInflate(in, n, bound, expected, produced)) return;
+  bool starved = false;
+  if (ZlibInflate(in, n, bound, expected, produced, &starved) != Z_STREAM_END) {
+    if (starved && !o.Ended) Check(o.Decoded != DecodeOutcome::Done, "a stream cut short is not Done");
+    return;
+  }
   Check(!o.Ended, "a stream that zlib decodes within the bound does not end the program");
+  Check((o.Decoded == DecodeOutcome::Done) == (produced == bound), "Done exactly when the output fills the bound");
   Check(o.Written == produced, "the output is as long as zlib's");
   Check(std::equal(expected, expected + produced, out), "the output equals zlib's");
   const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, expected, static_cast<uInt>(produced)));

@@ -8,7 +8,7 @@ struct ArchiveEntry {
   std::uint32_t Signature;
   std::uint16_t VersionMadeBy;
   std::uint16_t VersionNeeded;
-  std::uint16_t Flags;  // bit 0 encrypted, bit 3 data descriptor, bit 11 UTF-8 name
+  std::uint16_t Flags;  // bit 0 encrypted, bit 1 LZMA end marker, bit 3 data descriptor, bit 11 UTF-8 name
   std::uint16_t Method;
   std::uint16_t DosTime;
   std::uint16_t DosDate;
@@ -29,5 +29,7 @@ struct ArchiveEntry {
 #pragma pack(pop)
 
 constexpr std::uint16_t EntryEncrypted = 0x0001;
+// For LZMA entries: the stream ends with its end marker.
+constexpr std::uint16_t EntryLzmaEndMarker = 0x0002;
 constexpr std::uint16_t EntryHasDataDescriptor = 0x0008;
 constexpr std::uint16_t EntryUtf8Name = 0x0800;

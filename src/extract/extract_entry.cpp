@@ -8,6 +8,7 @@
 #include "extract/entry_input.h"
 #include "extract/spanned_volumes.h"
 #include "inflate/FWSFXInflate19.h"
+#include "lzma/FWSFXLzma19.h"
 #include "startup/file_access.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/code_pages.h"
@@ -19,6 +20,7 @@ bool CancelRequested = false;
 namespace {
 constexpr std::uint16_t MethodStored = 0;
 constexpr std::uint16_t MethodDeflated = 8;
+constexpr std::uint16_t MethodLzma = 14;
 constexpr std::uint8_t EncryptionHeaderSize = 12;
 constexpr int PasswordTries = 3;
 constexpr std::uint32_t StoredChunk = OutputPieceSize;
@@ -73,9 +75,27 @@ bool AcceptPassword(WindowHandle owner) {
   }
 }
 
+DecodeOutcome InflateEntry() { return Inflate(nullptr, 0); }
+
+// What produces the current entry's data: from the archive's position (the first data byte,
+// CompressedLeft and UncompressedLeft set, CryptKeys ready for an encrypted entry) through
+// ReadEntryInput, to OutputHandle through WriteOutput in pieces of at most OutputPieceSize, each
+// fed to UpdateCrc.
+using EntryDecoder = DecodeOutcome (*)();
+
+// The decoder of each compression method the extractor reads; null for any other method.
+EntryDecoder DecoderFor(std::uint16_t method) {
+  switch (method) {
+    case MethodStored: return CopyStored;
+    case MethodDeflated: return InflateEntry;
+    case MethodLzma: return DecodeLzmaEntry;
+    default: return nullptr;
+  }
+}
+
 // Steps from the local header on: the archive position is the entry's local header.
 bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t position,
-                bool& passwordRefused) {
+                EntryDecoder decode, bool& passwordRefused) {
   SkipLocalHeader(position);
   CompressedLeft = static_cast<std::int64_t>(CurrentEntry.CompressedSize);
   UncompressedLeft = CurrentEntry.UncompressedSize;
@@ -93,20 +113,21 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
     ReportError(owner, MsgCannotWrite, outputPath);
     return false;
   }
-  if (CurrentEntry.Method == MethodStored)
-    CopyStored();
-  else
-    Inflate(nullptr, 0);
+  const DecodeOutcome outcome = decode();
   // Only NtfsCreated decides: NTFS times with a creation time of 0 are not taken.
   if (CurrentEntry.NtfsCreated != 0)
     SetFileTimes(OutputHandle, CurrentEntry.NtfsCreated, CurrentEntry.NtfsAccessed,
                  CurrentEntry.NtfsModified);
   else
     SetDosFileTime(OutputHandle, CurrentEntry.DosTime + CurrentEntry.DosDate * 65536u);
-  bool written = CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF);
+  // Written only when the stream ended as its format says, with the recorded size and CRC. Damage
+  // is reported as a CRC error; the file stays as written either way.
+  bool written = outcome == DecodeOutcome::Done && UncompressedLeft == 0 &&
+                 CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF);
   // Reported before the file is handed over: the box first applies what earlier entries left,
   // and this entry's own outcome comes after it.
-  if (!written) ReportError(owner, MsgCrcError, OutputName);
+  if (!written)
+    ReportError(owner, outcome == DecodeOutcome::OutOfMemory ? MsgNoMemoryToExtract : MsgCrcError, OutputName);
   // The handle stays OutputHandle until it is handed over, so that an end of the program while
   // room is made for it still closes it.
   const bool closed = FinishOutputFile(OutputHandle, OutputName, written);
@@ -125,7 +146,8 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
   CurrentEntry = entry;
   if (CurrentEntry.Signature != CentralHeaderSignature)
     FatalReadingArchive();
-  if (CurrentEntry.Method != MethodStored && CurrentEntry.Method != MethodDeflated) {
+  const EntryDecoder decode = DecoderFor(CurrentEntry.Method);
+  if (decode == nullptr) {
     ReportError(owner, MsgUnknownMethod, std::string());
     return false;
   }
@@ -133,19 +155,19 @@ bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const Archi
   // sets ArchiveBase to 0, and the directory's base in the stub can differ from that.
   if (SpanMode != 0) EnsureVolume(owner, CurrentEntry.DiskNumberStart);
   std::int64_t position = static_cast<std::int64_t>(CurrentEntry.LocalHeaderOffset) + ArchiveBase;
-  if (SpanMode == 0) return WriteEntry(owner, outputPath, position, passwordRefused);
+  if (SpanMode == 0) return WriteEntry(owner, outputPath, position, decode, passwordRefused);
 
   FileHandle volume = InvalidFile;
   CopyEntryToTemp(owner, position, volume);
-  const bool written = WriteEntry(owner, outputPath, position, passwordRefused);
+  const bool written = WriteEntry(owner, outputPath, position, decode, passwordRefused);
   // The output file is closed before its temporary copy goes.
   ApplyFinishedFiles();
   DiscardTemporaryVolume(owner, volume);
   return written;
 }
 
-void CopyStored() {
-  if (CompressedLeft <= 0) return;
+DecodeOutcome CopyStored() {
+  if (CompressedLeft <= 0) return DecodeOutcome::Done;
   const std::uint32_t size = CompressedLeft < static_cast<std::int64_t>(StoredChunk)
                                  ? static_cast<std::uint32_t>(CompressedLeft)
                                  : StoredChunk;
@@ -159,7 +181,7 @@ void CopyStored() {
     if (ReadEntryInput(buffer, static_cast<std::int32_t>(n)) != static_cast<std::int32_t>(n))
       FatalArchiveCorrupted();
     CompressedLeft -= n;
-    WriteOutput(OutputHandle, buffer, n, OutputName.c_str());
-    UpdateCrc(buffer, static_cast<std::int32_t>(n), RunningCrc);
+    WriteOutputPiece(buffer, n);
   }
+  return DecodeOutcome::Done;
 }

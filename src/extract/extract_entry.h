@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archive/archive_entry.h"
+#include "extract/decode_outcome.h"
 #include "startup/FWSFXVars19.h"
 
 // The full output path of the entry being handled: the destination with a backslash, then the
@@ -16,20 +17,23 @@ extern bool CancelRequested;
 
 // Writes the entry to outputPath (whose folder exists): checks it and its local header, asks for
 // the password of an encrypted entry when the known one does not fit, creates the file with the
-// entry's attributes, copies or inflates the data, compares the CRC-32 and finishes the file
-// (FinishOutputFile: times and close). True when the file was written whole with a matching CRC
-// and, as far as is known on return, closed: on Windows the close may still be under way, and
-// the run applies its outcome (ApplyFinishedFiles). Problems of the entry are reported here
-// (owned by owner); a damaged archive ends the program. passwordRefused is true only when no
-// usable password was given; no file is created then. After a CRC error the file stays as
-// written. The local header is sought at its full 64-bit position. An entry of a spanned set
+// entry's attributes, produces the data with its method's decoder, compares the size and
+// CRC-32 and finishes the file (FinishOutputFile: times and close). True when the decoder's
+// outcome was Done, the size and CRC matched and the file, as far as is known on return, closed:
+// on Windows the close may still be under way, and the run applies its outcome
+// (ApplyFinishedFiles). Problems of the entry are reported here (owned by owner): a damaged
+// stream, or a size or CRC that differs, as a CRC error (message 14); a decoder without memory
+// as message 71; a damaged archive ends the program. passwordRefused is true only when no usable
+// password was given; no file is created then. After a CRC error or message 71 the file stays
+// as written. The local header is sought at its full 64-bit position. An entry of a spanned set
 // waits for its own file's close before its temporary copy is discarded.
 bool ExtractEntry(WindowHandle owner, const std::string& outputPath, const ArchiveEntry& entry,
                   bool& passwordRefused);
 
 // Copies the stored data of CurrentEntry (CompressedLeft bytes from the archive's position) to
-// OutputHandle, decrypting when the entry is encrypted, and feeds RunningCrc.
-void CopyStored();
+// OutputHandle, decrypting when the entry is encrypted, and feeds RunningCrc. A short read ends
+// the program (message 9), so the outcome is always Done.
+DecodeOutcome CopyStored();
 
 // The dialog's side of a run (extract_entry_win.cpp; the host stand-in has its own).
 //

@@ -52,6 +52,10 @@ extern int PasswordPrompts;
 extern int WrongPasswordSignals;
 extern std::function<void()> PendingMessages;
 
+// When set, AllocateBlock refuses every block whose size it holds true for, as a heap that is
+// short of memory would.
+extern std::function<bool(std::size_t)> RefuseBlock;
+
 // Opens a file for reading (InvalidFile on failure), or creates it for writing.
 FileHandle OpenHostFile(const std::string& path);
 FileHandle CreateHostFile(const std::string& path);

@@ -35,6 +35,7 @@ void ResetStandIn() {
   DriveLabel.clear();
   ListedItems.clear();
   VolumeSetPrepared = 0;
+  RefuseBlock = nullptr;
 }
 
 std::int64_t SeekArchive(SeekFrom method, std::int64_t distance) {
@@ -122,7 +123,9 @@ bool WriteOutputFile(FileHandle handle, const void* buffer, std::uint32_t count)
 
 bool FinishOutputFile(FileHandle handle, const std::string&, bool) { return CloseFileHandle(handle); }
 
-void* AllocateBlock(std::size_t size) { return std::malloc(size); }
+std::function<bool(std::size_t)> RefuseBlock;
+
+void* AllocateBlock(std::size_t size) { return RefuseBlock && RefuseBlock(size) ? nullptr : std::malloc(size); }
 void FreeBlock(void* block) { std::free(block); }
 
 int SystemMessageBox(WindowHandle, const char* text, const char* caption, unsigned style) {

@@ -3,11 +3,13 @@
 // Input comes from the archive file (ArchiveHandle, read in 32 KB pieces and decrypted at each
 // refill when CurrentEntry is encrypted) or from a memory block; output goes only through
 // WriteOutput, in pieces of 32,768 bytes (the last one shorter), each fed into RunningCrc.
-// The decoder reports nothing: a damaged stream ends decoding early and the caller's CRC
-// comparison judges the result.
+// It gives the stream's outcome (inflate.cpp says which streams count as damaged); the caller
+// still compares the CRC.
 #pragma once
 
 #include <cstdint>
+
+#include "extract/decode_outcome.h"
 
 // One entry of a lookup table.
 //   Extra 0..13: Value is a base length or distance, followed by Extra extra bits;
@@ -34,7 +36,8 @@ constexpr unsigned InBufferSize = 32768;
 // width on return. Each table is one block of 2^width + 1 entries whose first entry links to the
 // block allocated before it; *chain receives the newest block, *root the table of the first.
 // Status: 0 complete (also no codes at all: *root null, width 0); 1 incomplete (the missing
-// patterns decode as invalid), 2 over-subscribed, 3 out of memory (nothing left allocated).
+// patterns decode as invalid), 2 over-subscribed, TableOutOfMemory (nothing left allocated).
+constexpr int TableOutOfMemory = 3;
 int BuildHuffmanTable(const std::uint8_t* b, unsigned n, unsigned s, const std::uint16_t* d,
                       const std::uint8_t* e, HuffEntry** root, HuffEntry** chain, int* width);
 
@@ -49,5 +52,6 @@ void FreeFixedTables();
 // current position; otherwise it is the sourceSize bytes at source (at most 65,535), never
 // decrypted. The caller has set CompressedLeft, UncompressedLeft, RunningCrc (0xFFFFFFFF), the
 // output target (OutputHandle and OutputName, or an invalid OutputHandle and MemoryOutput) and,
-// for an encrypted entry, CryptKeys at the first data byte.
-void Inflate(const std::uint8_t* source, std::int32_t sourceSize);
+// for an encrypted entry, CryptKeys at the first data byte. Done means that the last block
+// decoded within the input and the output filled UncompressedLeft exactly.
+DecodeOutcome Inflate(const std::uint8_t* source, std::int32_t sourceSize);

@@ -10,6 +10,9 @@
 // The decoder's window and input buffer (inflate.cpp), for the stream being decoded.
 extern std::uint8_t* Window;
 extern std::uint8_t* InBuffer;
+// Whether a whole window of output lies behind the position: until then a distance may not
+// reach before the stream's first byte. FlushWindow sets it.
+extern bool HistoryFull;
 
 // The window is a ring of two halves of WindowSize bytes: the output goes into one half while
 // the other holds the older part of the last 32 KB. A half is written out when the position
@@ -74,7 +77,8 @@ unsigned CopyMatch(unsigned pos, unsigned d, unsigned length);
 
 // The fast loop. Entry assumptions: at least FastInputMargin bytes between s.In and s.End, at
 // least FastWindowMargin bytes between the window position and the end of its half, bits above
-// s.Count zero, a literal/length root table at most FastRootBits wide. It decodes symbols while
+// s.Count zero, a literal/length root table at most FastRootBits wide. A distance reaching
+// before the stream's first byte fails like an invalid code. It decodes symbols while
 // both margins hold. On return the whole bytes it holds beyond its needs are handed back to the
 // input, so s is again in the careful reader's form; Careful means that a margin no longer holds
 // and the careful loop goes on.

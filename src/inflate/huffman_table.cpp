@@ -104,7 +104,7 @@ int BuildHuffmanTable(const std::uint8_t* b, unsigned n, unsigned s, const std::
           FreeHuffmanTable(*chain);
           *chain = nullptr;
           *root = nullptr;
-          return 3;
+          return TableOutOfMemory;
         }
         std::memset(block, 0, sizeof(HuffEntry));
         block->Next = *chain;

@@ -5,10 +5,16 @@
 // low end of each byte. Codes are Huffman codes stored bit-reversed; extra bits follow them in
 // plain order. A stored block starts at the next byte boundary with LEN and its complement NLEN.
 //
-// Outcomes, all quiet: the last block decoded; a block failed (invalid code, block type 3, a bad
-// table or repeat in a dynamic header, a length in a block without distance codes, a stored
-// block whose NLEN is not the complement of LEN); the output bound hit inside WriteOutput, which
-// ends the program. Past the end of the input the decoder reads one bits.
+// Outcomes: Done when the last block decoded, nothing was taken from beyond the input and the
+// output reached the entry's size; Damaged when a block failed (invalid code, block type 3, a
+// bad table or repeat in a dynamic header, a length in a block without distance codes, a stored
+// block whose NLEN is not the complement of LEN, a distance reaching before the stream's first
+// byte), when the stream needed bits beyond its input, or when its output fell short of the
+// size; OutOfMemory when the buffers or a block's tables could not be allocated. Output beyond
+// the size ends the program inside WriteOutput. Bytes behind the last block are not judged.
+// Past the end of the input the byte reader gives one bits, so that the lookup of a stream's
+// last code may look beyond it; the bits it gives are counted (PaddingBits), and a stream that
+// consumes any of them fails at its next symbol or stored byte.
 //
 // The block routines work on a local copy of the bit buffer, bit count, input position and
 // window position and store it back when the block ends normally. The window is a ring of two
@@ -36,6 +42,10 @@ std::uint8_t* InBuffer;
 std::uint16_t InPos;
 std::uint32_t InSize;
 bool SourceIsMemory;
+// The one bits given past the end of the input, and whether a whole window of output lies
+// behind the position (every distance then reaches into the stream's own output).
+unsigned PaddingBits;
+bool HistoryFull;
 
 namespace {
 
@@ -101,7 +111,10 @@ void StoreState(BlockState& s) {
 // next byte, or -1 at the end of the input.
 [[gnu::noinline]] int NextByteRefill(BlockState& s) {
   SyncInput(s);
-  if (CompressedLeft <= 0) return -1;
+  if (CompressedLeft <= 0) {
+    PaddingBits += 8;
+    return -1;
+  }
   if (!SourceIsMemory) {
     InSize = static_cast<std::uint32_t>(ReadEntryInput(InBuffer, static_cast<std::int32_t>(InBufferSize)));
     InPos = 0;
@@ -110,6 +123,7 @@ void StoreState(BlockState& s) {
   }
   if (s.In == s.End) {
     CompressedLeft = 0;
+    PaddingBits += 8;
     return -1;
   }
   ++s.In;
@@ -128,6 +142,9 @@ inline void DumpBits(BlockState& s, unsigned n) {
   s.Bits >>= n;
   s.Count -= n;
 }
+
+// True once the stream has consumed bits from beyond the end of its input.
+inline bool RanOut(const BlockState& s) { return s.Count < PaddingBits; }
 
 // The entry of the next code of the table with the given root width, its bits consumed (links
 // into sub-tables followed); null for an invalid code.
@@ -150,8 +167,8 @@ const HuffEntry* DecodeSymbol(BlockState& s, const HuffEntry* root, unsigned wid
 static_assert(WindowSize <= OutputPieceSize, "a half of the window is written at once");
 
 void FlushWindow(unsigned start, unsigned count) {
-  WriteOutput(OutputHandle, Window + start, count, OutputName.c_str());
-  UpdateCrc(Window + start, static_cast<std::int32_t>(count), RunningCrc);
+  HistoryFull = true;
+  WriteOutputPiece(Window + start, count);
 }
 
 unsigned CopyMatch(unsigned pos, unsigned d, unsigned length) {
@@ -183,7 +200,7 @@ bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int
     }
     // One symbol through the careful reader.
     const HuffEntry* e = DecodeSymbol(s, lroot, static_cast<unsigned>(lbits));
-    if (e == nullptr) return false;
+    if (e == nullptr || RanOut(s)) return false;
     if (e->Extra == HuffLiteral) {
       Window[s.Pos] = static_cast<std::uint8_t>(e->Value);
       s.Pos = Advance(s.Pos + 1);
@@ -197,13 +214,17 @@ bool InflateCodes(const HuffEntry* lroot, int lbits, const HuffEntry* droot, int
     e = DecodeSymbol(s, droot, static_cast<unsigned>(dbits));
     if (e == nullptr) return false;
     NeedBits(s, e->Extra);
-    const unsigned d = (s.Pos - e->Value - static_cast<unsigned>(LowBits(s.Bits, e->Extra))) & (WindowRing - 1);
+    const unsigned distance = e->Value + static_cast<unsigned>(LowBits(s.Bits, e->Extra));
     DumpBits(s, e->Extra);
-    s.Pos = CopyMatch(s.Pos, d, length);
+    if (RanOut(s) || (!HistoryFull && distance > s.Pos)) return false;
+    s.Pos = CopyMatch(s.Pos, (s.Pos - distance) & (WindowRing - 1), length);
   }
   StoreState(s);
   return true;
 }
+
+// The outcome of a block routine that cannot run out of memory.
+inline DecodeOutcome Judged(bool decoded) { return decoded ? DecodeOutcome::Done : DecodeOutcome::Damaged; }
 
 bool InflateStored() {
   BlockState s = LoadState();
@@ -214,7 +235,7 @@ bool InflateStored() {
   NeedBits(s, 16);
   const unsigned complement = static_cast<unsigned>(s.Bits & 0xFFFF);
   DumpBits(s, 16);
-  if (complement != (~length & 0xFFFF)) return false;
+  if (complement != (~length & 0xFFFF) || RanOut(s)) return false;
   while (length != 0) {
     unsigned piece = 0;
     if (s.Count == 0) {
@@ -232,6 +253,7 @@ bool InflateStored() {
       NeedBits(s, 8);
       Window[s.Pos++] = static_cast<std::uint8_t>(s.Bits);
       DumpBits(s, 8);
+      if (RanOut(s)) return false;
       --length;
     }
     s.Pos = Advance(s.Pos);
@@ -250,7 +272,7 @@ struct OwnedChain {
   ~OwnedChain() { FreeHuffmanTable(Head); }
 };
 
-bool InflateDynamic() {
+DecodeOutcome InflateDynamic() {
   BlockState s = LoadState();
   NeedBits(s, 5);
   const unsigned nl = 257 + static_cast<unsigned>(s.Bits & 0x1F);
@@ -273,14 +295,15 @@ bool InflateDynamic() {
   HuffEntry* root;
   int bl = CodeLengthWidth;
   int status = BuildHuffmanTable(lengths, 19, 19, nullptr, nullptr, &root, &lengthCode.Head, &bl);
-  if (status != 0 || root == nullptr) return false;
+  if (status == TableOutOfMemory) return DecodeOutcome::OutOfMemory;
+  if (status != 0 || root == nullptr) return DecodeOutcome::Damaged;
 
   const unsigned total = nl + nd;
   unsigned count = 0;
   unsigned previous = 0;
   while (count < total) {
     const HuffEntry* e = DecodeSymbol(s, root, static_cast<unsigned>(bl));
-    if (e == nullptr) return false;
+    if (e == nullptr) return DecodeOutcome::Damaged;
     const unsigned symbol = e->Value;
     unsigned repeat;
     unsigned value;
@@ -305,7 +328,7 @@ bool InflateDynamic() {
       DumpBits(s, 7);
       value = previous = 0;
     }
-    if (count + repeat > total) return false;
+    if (count + repeat > total) return DecodeOutcome::Damaged;
     while (repeat-- != 0) lengths[count++] = static_cast<std::uint8_t>(value);
   }
   StoreState(s);
@@ -314,17 +337,19 @@ bool InflateDynamic() {
   HuffEntry* lroot;
   int lbits = DynamicLiteralWidth;
   status = BuildHuffmanTable(lengths, nl, 257, LengthBase, LengthExtra, &lroot, &literalCode.Head, &lbits);
-  if (status != 0) return false;
+  if (status == TableOutOfMemory) return DecodeOutcome::OutOfMemory;
+  if (status != 0) return DecodeOutcome::Damaged;
   OwnedChain distanceCode;
   HuffEntry* droot;
   int dbits = DynamicDistanceWidth;
   status = BuildHuffmanTable(lengths + nl, nd, 0, DistanceBase, DistanceExtra, &droot, &distanceCode.Head, &dbits);
-  if (status > 1) return false;
-  return InflateCodes(lroot, lbits, droot, dbits);
+  if (status == TableOutOfMemory) return DecodeOutcome::OutOfMemory;
+  if (status > 1) return DecodeOutcome::Damaged;
+  return Judged(InflateCodes(lroot, lbits, droot, dbits));
 }
 
-// Decodes one block; false when it failed. *last tells whether it was the last block.
-bool InflateBlock(bool* last) {
+// Decodes one block: Done when it decoded. *last tells whether it was the last block.
+DecodeOutcome InflateBlock(bool* last) {
   BlockState s = LoadState();
   NeedBits(s, 1);
   *last = (s.Bits & 1) != 0;
@@ -334,10 +359,10 @@ bool InflateBlock(bool* last) {
   DumpBits(s, 2);
   StoreState(s);
   switch (type) {
-    case 0: return InflateStored();
-    case 1: return InflateCodes(FixedLiteralRoot, FixedLiteralBits, FixedDistanceRoot, FixedDistanceBits);
+    case 0: return Judged(InflateStored());
+    case 1: return Judged(InflateCodes(FixedLiteralRoot, FixedLiteralBits, FixedDistanceRoot, FixedDistanceBits));
     case 2: return InflateDynamic();
-    default: return false;
+    default: return DecodeOutcome::Damaged;
   }
 }
 
@@ -382,12 +407,14 @@ struct StreamBuffers {
 
 }  // namespace
 
-void Inflate(const std::uint8_t* source, std::int32_t sourceSize) {
+DecodeOutcome Inflate(const std::uint8_t* source, std::int32_t sourceSize) {
   InPos = 0;
   InSize = 0;
   WindowPos = 0;
   BitCount = 0;
   BitBuffer = 0;
+  PaddingBits = 0;
+  HistoryFull = false;
   SourceIsMemory = source != nullptr && sourceSize > 0;
   const StreamBuffers buffers;
   Window = static_cast<std::uint8_t*>(AllocateBlock(WindowRing));
@@ -397,12 +424,14 @@ void Inflate(const std::uint8_t* source, std::int32_t sourceSize) {
   } else {
     InBuffer = static_cast<std::uint8_t*>(AllocateBlock(InBufferSize));
   }
-  if (Window == nullptr || InBuffer == nullptr) return;
-  // After a failed block the window is not flushed: the caller's CRC comparison reports the
-  // stream, and nothing of a damaged block reaches the output.
+  if (Window == nullptr || InBuffer == nullptr) return DecodeOutcome::OutOfMemory;
+  // After a failed block the window is not flushed: nothing of a damaged block reaches the
+  // output.
   bool last = false;
-  bool ok = true;
-  while (ok && !last) ok = InflateBlock(&last);
+  DecodeOutcome outcome = DecodeOutcome::Done;
+  while (outcome == DecodeOutcome::Done && !last) outcome = InflateBlock(&last);
+  if (outcome != DecodeOutcome::Done) return outcome;
   const unsigned start = WindowPos & ~(WindowSize - 1);
-  if (ok && WindowPos > start) FlushWindow(start, WindowPos - start);
+  if (WindowPos > start) FlushWindow(start, WindowPos - start);
+  return BitCount < PaddingBits || UncompressedLeft != 0 ? DecodeOutcome::Damaged : DecodeOutcome::Done;
 }

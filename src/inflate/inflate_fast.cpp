@@ -74,6 +74,13 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
   std::uint8_t* out = w + s.Pos;
   std::uint8_t* const outLimit = w + HalfEnd(s.Pos) - FastWindowMargin;
   const unsigned matchLimit = HalfEnd(s.Pos) - CopyOverrun;  // a window position
+  // Until the first half is written out the position counts the output so far, and a distance
+  // may not exceed it; no half ends inside the loop before its last match. A source that lies
+  // beyond sourceLimit takes the match copy of the window, and a distance is checked only there:
+  // until the first half is written out that is every source in the second half, where a
+  // distance beyond the output so far leads, since the loop's matches end before matchLimit.
+  const unsigned reach = HistoryFull ? WindowRing : 0;
+  const unsigned sourceLimit = (HistoryFull ? WindowRing : WindowSize) - CopyOverrun;
   const BitWord lmask = LowBits(~BitWord(0), lbits);
   BitWord dmask = LowBits(~BitWord(0), dbits);
   if (droot == nullptr) {  // a block without distance codes: a length fails as an invalid code
@@ -145,14 +152,14 @@ CodesResult DecodeFast(BlockState& s, const HuffEntry* lroot, unsigned lbits, co
     consume(e->Extra);
     const unsigned pos = static_cast<unsigned>(out - w);
     const unsigned from = (pos - distance) & (WindowRing - 1);
-    if (pos + length > matchLimit) {  // the match reaches the end of the half
+    // A match that reaches the end of the half ends the loop. A source that lies before the
+    // position ends before the end of the half; one that lies at the ring's other end may run
+    // over its end.
+    const bool last = pos + length > matchLimit;
+    if (last || from + length > sourceLimit) {
+      if (distance > pos + reach) goto failed;
       out = w + CopyMatch(pos, from, length);
-      break;
-    }
-    // A source that lies before the position ends before the end of the half; one that lies at
-    // the ring's other end may run over its end.
-    if (from + length + CopyOverrun > WindowRing) {
-      out = w + CopyMatch(pos, from, length);
+      if (last) break;
       continue;
     }
     CopyWords(out, w + from, distance, length);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "extract/crc32.h"
 #include "strings/FWSFXStrings19.h"
 #include "strings/message_ids.h"
 
@@ -19,6 +20,11 @@ void WriteOutput(FileHandle handle, const void* buffer, std::uint32_t count, con
     FatalError(MsgCannotWrite, name);
   }
   UncompressedLeft -= count;
+}
+
+void WriteOutputPiece(const std::uint8_t* bytes, std::uint32_t count) {
+  WriteOutput(OutputHandle, bytes, count, OutputName.c_str());
+  UpdateCrc(bytes, static_cast<std::int32_t>(count), RunningCrc);
 }
 
 bool CloseHandleChecked(FileHandle& handle) {

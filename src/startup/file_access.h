@@ -16,6 +16,11 @@ void ReadArchiveExact(void* buffer, std::int32_t count);
 // success; RunningCrc is left to the caller.
 void WriteOutput(FileHandle handle, const void* buffer, std::uint32_t count, const char* name);
 
+// WriteOutput of a piece of the current stream (at most OutputPieceSize bytes) to OutputHandle,
+// named OutputName, and the piece added to RunningCrc: how the decoders and the stored copy hand
+// over their output.
+void WriteOutputPiece(const std::uint8_t* bytes, std::uint32_t count);
+
 // Closes the handle when it is neither 0 nor invalid and reports whether that worked (true for
 // no handle at all); the handle is invalid afterwards in both cases.
 bool CloseHandleChecked(FileHandle& handle);

@@ -73,10 +73,12 @@ std::optional<std::vector<std::uint8_t>> ReadCompressedStrings(std::uint32_t lim
   RunningCrc = 0xFFFFFFFF;
   UncompressedLeft = uncompressedSize;
   CompressedLeft = compressedSize;
-  Inflate(nullptr, 0);  // from ArchiveHandle; WriteOutput ends the program beyond U bytes
+  // From ArchiveHandle; WriteOutput ends the program beyond U bytes.
+  const DecodeOutcome outcome = Inflate(nullptr, 0);
   block.erase(block.begin() + (MemoryOutput - block.data()), block.end());  // what was written
   MemoryOutput = nullptr;
-  if ((RunningCrc ^ 0xFFFFFFFF) != LittleU32(head + CrcAt)) return std::nullopt;
+  if (outcome != DecodeOutcome::Done || (RunningCrc ^ 0xFFFFFFFF) != LittleU32(head + CrcAt))
+    return std::nullopt;
   return block;
 }
 

@@ -24,6 +24,7 @@ void ReadHeader();
 
 // Reads the compressed string block at the current position of ArchiveHandle: its 8-byte head,
 // then the deflate stream into memory. Returns the bytes the decoder wrote, or nothing when the
-// compressed size exceeds limit or the CRC-32 does not match. The file position afterwards is
-// wherever the decoder stopped reading; MemoryOutput is null again.
+// compressed size exceeds limit, the stream is not decoded whole or the CRC-32 does not match.
+// The file position afterwards is wherever the decoder stopped reading; MemoryOutput is null
+// again.
 std::optional<std::vector<std::uint8_t>> ReadCompressedStrings(std::uint32_t limit);

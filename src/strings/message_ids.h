@@ -32,4 +32,5 @@ enum MessageId : unsigned {
   MsgAboutFirst = 61,          // 61 to 66: the about box text after the version
   MsgAboutLast = 66,
   MsgSwitchList = 70,          // "Switches of this self-extractor: ..." (/?)
+  MsgNoMemoryToExtract = 71,   // "Not enough memory to extract ><"
 };

@@ -31,10 +31,10 @@ std::int32_t UnpackTextBlock(CatalogueBlock& catalogue, const std::uint8_t* bloc
   RunningCrc = 0xFFFFFFFF;
   UncompressedLeft = uncompressed;
   CompressedLeft = compressed;
-  Inflate(block + BlockHeaderSize, static_cast<std::int32_t>(compressed));
+  const DecodeOutcome outcome = Inflate(block + BlockHeaderSize, static_cast<std::int32_t>(compressed));
   catalogue.Size = static_cast<std::uint32_t>(MemoryOutput - catalogue.Bytes);
   MemoryOutput = nullptr;
-  if ((RunningCrc ^ 0xFFFFFFFF) != LittleU32(block + 6)) {
+  if (outcome != DecodeOutcome::Done || (RunningCrc ^ 0xFFFFFFFF) != LittleU32(block + 6)) {
     FreeTextBlock(catalogue);
     return -1;
   }

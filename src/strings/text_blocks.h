@@ -19,10 +19,10 @@ const std::uint8_t* FindTextResource(unsigned id, std::uint32_t& size);
 
 // Unpacks the size bytes of a block into the catalogue (freeing what it held first) and returns
 // the block's language id; -1 when the block is refused: too short for its header or its data,
-// C of 10000 or more or 0, language 0, or a CRC that does not match. A refused block leaves the
-// catalogue empty. The caller has built the CRC and fixed inflate tables; OutputHandle must be
-// invalid, as it is whenever no entry is being extracted. Output beyond U ends the program
-// (message 11). MemoryOutput is null afterwards.
+// C of 10000 or more or 0, language 0, a stream not decoded whole, or a CRC that does not
+// match. A refused block leaves the catalogue empty. The caller has built the CRC and fixed
+// inflate tables; OutputHandle must be invalid, as it is whenever no entry is being extracted.
+// Output beyond U ends the program (message 11). MemoryOutput is null afterwards.
 std::int32_t UnpackTextBlock(CatalogueBlock& catalogue, const std::uint8_t* block,
                              std::uint32_t size);
 

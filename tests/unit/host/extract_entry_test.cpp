@@ -1,6 +1,7 @@
 // One entry written through ExtractEntry over the host stand-in: data, times, damage, passwords
 // and a cancel, from hand-built archives and Info-ZIP's encrypted fixture.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,8 +13,12 @@
 #include "extract/crypt.h"
 #include "extract/extract_entry.h"
 #include "host/host_stand_in.h"
+#include "startup/file_access.h"
 #include "support/core_test.h"
+#include "support/corpora.h"
+#include "support/deflate_writer.h"
 #include "support/zip_builder.h"
+#include "support/zlib_reference.h"
 
 namespace {
 
@@ -34,7 +39,8 @@ class ExtractEntryTest : public CoreTest {
                                     {9, "Archive corrupted, please try to download this file again."},
                                     {11, "Cannot write to ><"},
                                     {14, "CRC32 Error in ><"},
-                                    {28, "Error..."}}));
+                                    {28, "Error..."},
+                                    {71, "Not enough memory to extract ><"}}));
   }
 
   // Opens the bytes as the archive and lists its entries into Entries.
@@ -159,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error reading archive <>", 1, false},
         DamageCase{"a bad entry signature", nullptr, [](ArchiveEntry& e) { e.Signature += 1; },
                    "Error reading archive <>", 1, false},
+        DamageCase{"stored data shorter than the entry's size, the CRC matching", nullptr,
+                   [](ArchiveEntry& e) { e.UncompressedSize += 5; }, "CRC32 Error in ><", -1, true},
         DamageCase{"stored data longer than the entry's size", nullptr,
                    [](ArchiveEntry& e) { e.UncompressedSize = 5; }, "Cannot write to ><", 1, true},
         DamageCase{"a local header beyond the end of the file", nullptr,
@@ -167,6 +175,60 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"a name length that runs past the data", [](Bytes& b) { PutU16(b, 26, 200); },
                    nullptr, "Archive corrupted, please try to download this file again.", 1,
                    true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A deflated entry is written only when its stream decodes whole: a stream cut short is a CRC
+// error even where its CRC would match, and a decoder without memory is the entry's own error.
+// Either way the file stays and the program goes on.
+struct DeflatedCase {
+  const char* Shows;
+  std::function<Bytes(Bytes& plain)> Stream;
+  bool RefuseWindow;
+  const char* Box;  // "><" stands for the output path; null: written
+};
+
+class DeflatedEntryTest : public ExtractEntryTest,
+                          public ::testing::WithParamInterface<DeflatedCase> {};
+
+TEST_P(DeflatedEntryTest, IsJudgedByTheDecodersOutcome) {
+  const DeflatedCase& c = GetParam();
+  Bytes plain;
+  const Bytes stream = c.Stream(plain);
+  BuiltZip zip;
+  zip.Entries = {{.Name = "data.bin", .Data = std::string(stream.begin(), stream.end())}};
+  Open(BuildZip(zip));
+  ArchiveEntry entry = Entries[0];
+  entry.Method = 8;
+  entry.UncompressedSize = plain.size();
+  entry.Crc32 = ZlibCrc32(plain);
+  if (c.RefuseWindow) RefuseBlock = [](std::size_t size) { return size > 32768; };
+  const std::string path = TempPath("deflated.out");
+  const ExtractRun run = Extract(entry, path);
+  EXPECT_EQ(run.ExitCode, -1);
+  EXPECT_EQ(run.Written, c.Box == nullptr);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  if (c.Box == nullptr) {
+    EXPECT_TRUE(RecordedBoxes.empty());
+    EXPECT_TRUE(ReadWholeFile(path) == plain);
+  } else {
+    std::string box = c.Box;
+    box.replace(box.find("><"), 2, path);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{box});
+  }
+}
+
+Bytes DeflatedText(Bytes& plain) {
+  plain = MakeCorpus(Corpus::Text, 50000, 8);
+  return ZlibRawDeflate(plain, 6, Z_DEFAULT_STRATEGY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeflatedEntryTest,
+    ::testing::Values(DeflatedCase{"a whole stream", DeflatedText, false, nullptr},
+                      DeflatedCase{"cut before its end of block", StreamCutBeforeEndOfBlock, false,
+                                   "CRC32 Error in ><"},
+                      DeflatedCase{"no memory for the window", DeflatedText, true,
+                                   "Not enough memory to extract ><"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(ExtractEntryTest, ALocalHeaderAtFourGigabytesOrMoreIsSoughtWhole) {

@@ -92,10 +92,27 @@ TEST_F(InflateBoundsTest, EmptyStoredLastBlockWritesNothing) {
       << "the same setting does see a write";
 }
 
+// Without memory for the window, or for a dynamic block's tables, the stream is OutOfMemory and
+// nothing is written.
+TEST_F(InflateBoundsTest, BlocksThatCannotBeAllocatedAreOutOfMemory) {
+  const Bytes data = MakeCorpus(Corpus::Text, 5000, 4);
+  const Bytes stream = ZlibRawDeflate(data, 6, Z_DEFAULT_STRATEGY);
+  for (const bool window : {true, false}) {
+    SCOPED_TRACE(window ? "the window refused" : "the tables refused");
+    RefuseBlock = [window](std::size_t size) { return window ? size >= 2 * WindowSize : size < WindowSize; };
+    const InflateRun run = InflateFromMemory(stream, data.size());
+    EXPECT_EQ(run.Outcome, DecodeOutcome::OutOfMemory);
+    EXPECT_TRUE(run.Output.empty());
+  }
+  RefuseBlock = nullptr;
+  EXPECT_EQ(InflateFromMemory(stream, data.size()).Outcome, DecodeOutcome::Done);
+}
+
 // Damaged streams: cut short or with bytes changed, a table of seeds. Whatever they decode to,
 // the decoder reads nothing beyond the memory block (an exactly sized heap copy, watched by the
 // address sanitizer) or beyond CompressedLeft of the file, writes nothing beyond the bound (an
-// exactly sized target), and ends quietly or through the bound's fatal error.
+// exactly sized target), and ends quietly or through the bound's fatal error. A stream cut short
+// ends quietly as Damaged: nothing it decodes after its input ran out is written.
 class DamagedStreamTest : public InflateBoundsTest {
  protected:
   static Bytes Original() {
@@ -105,10 +122,12 @@ class DamagedStreamTest : public InflateBoundsTest {
     return data;
   }
 
+  static bool CutShort(unsigned seed) { return seed % 3 == 0; }
+
   static Bytes Damaged(const Bytes& stream, unsigned seed) {
     std::mt19937 rng(seed);
     Bytes bytes = stream;
-    if (seed % 3 == 0) {
+    if (CutShort(seed)) {
       bytes.resize(1 + rng() % (bytes.size() - 1));
     } else {
       for (unsigned flips = 1 + rng() % 4; flips != 0; --flips)
@@ -134,9 +153,11 @@ TEST_F(DamagedStreamTest, NeverReadOrWriteOutOfBounds) {
       try {
         const InflateRun run = InflateFromMemory(damaged, data.size());
         EXPECT_LE(run.CompressedTaken, static_cast<std::int64_t>(damaged.size()));
+        if (CutShort(seed)) EXPECT_EQ(run.Outcome, DecodeOutcome::Damaged);
       } catch (const ProgramEnded&) {
         ended = true;
       }
+      EXPECT_FALSE(ended && CutShort(seed));
       ExpectQuietOrBoundEnd(ended);
 
       // From the file, with more bytes behind the stream than one refill takes.
@@ -148,12 +169,14 @@ TEST_F(DamagedStreamTest, NeverReadOrWriteOutOfBounds) {
       LoadErrorTexts();
       ended = false;
       try {
-        InflateFromFile(path, 0, static_cast<std::int64_t>(damaged.size()), data.size());
+        const InflateRun run = InflateFromFile(path, 0, static_cast<std::int64_t>(damaged.size()), data.size());
+        if (CutShort(seed)) EXPECT_EQ(run.Outcome, DecodeOutcome::Damaged);
         EXPECT_GE(CompressedLeft, 0);
         EXPECT_LE(SeekArchive(SeekFrom::Current, 0), static_cast<std::int64_t>(damaged.size()));
       } catch (const ProgramEnded&) {
         ended = true;  // the shutdown has closed the archive
       }
+      EXPECT_FALSE(ended && CutShort(seed));
       ExpectQuietOrBoundEnd(ended);
       CloseHandleChecked(ArchiveHandle);
     }

@@ -382,6 +382,107 @@ TEST_F(InflateTest, EncryptedEntryIsDecryptedOnceAcrossRefills) {
   EXPECT_EQ(run.Crc, crc);
 }
 
+// ---- The decoder's outcome -------------------------------------------------------------------
+
+// A fixed block: the literals of before, one match, tail literals 'z', the end of block. The
+// fast loop decodes the match when a tail of 40 follows it; without a tail the careful reader.
+Bytes FixedStream(const std::string& before, unsigned length, unsigned distance, std::size_t tail) {
+  BitWriter w;
+  PutBlockHeader(w, true, 1);
+  for (char c : before) FixedLiteralCode().Put(w, static_cast<std::uint8_t>(c));
+  PutMatch(w, FixedLiteralCode(), FixedDistanceCode(), length, distance);
+  for (std::size_t i = 0; i < tail; ++i) FixedLiteralCode().Put(w, 'z');
+  FixedLiteralCode().Put(w, 256);
+  return w.Data();
+}
+
+Bytes Cut(Bytes stream, std::size_t keep) {
+  stream.resize(keep);
+  return stream;
+}
+
+struct OutcomeCase {
+  const char* Shows;
+  Bytes Stream;
+  std::size_t Bound;
+  DecodeOutcome Outcome;
+};
+
+// Damaged streams end quietly, with what their whole blocks gave at most; none ends the program
+// here, since none writes more than the bound. The boundaries next to them are Done.
+TEST_F(InflateTest, OutcomeTellsAWholeStreamFromADamagedOne) {
+  BitWriter type3;
+  PutBlockHeader(type3, true, 3);
+  type3.Put(0, 16);
+  BitWriter badComplement;
+  PutBlockHeader(badComplement, true, 0);
+  badComplement.AlignToByte();
+  badComplement.Put(3, 16);
+  badComplement.Put(0xFFFD, 16);  // the complement of 2
+  badComplement.Put(0x616161, 24);
+  BitWriter notLast;
+  PutBlockHeader(notLast, false, 1);
+  FixedLiteralCode().Put(notLast, 'a');
+  FixedLiteralCode().Put(notLast, 256);
+  BitWriter length286, distance30;
+  for (BitWriter* w : {&length286, &distance30}) {
+    PutBlockHeader(*w, true, 1);
+    FixedLiteralCode().Put(*w, 'a');
+  }
+  FixedLiteralCode().Put(length286, 286);
+  FixedLiteralCode().Put(distance30, 257);  // length 3
+  FixedDistanceCode().Put(distance30, 29);
+  distance30.PutCode(30 << 3, 5 + 3);  // symbol 30 after it, and filler
+  BitWriter stored;
+  PutStoredBlock(stored, true, Bytes(10, 's'));
+  const Bytes text = ZlibRawDeflate(MakeCorpus(Corpus::Text, 20000, 3), 6, Z_DEFAULT_STRATEGY);
+
+  const OutcomeCase cases[] = {
+      {"a whole stream", FixedStream("ab", 3, 2, 0), 5, DecodeOutcome::Done},
+      {"a distance to the first byte, fast loop", FixedStream("ab", 3, 2, 40), 45, DecodeOutcome::Done},
+      {"output short of the size", FixedStream("ab", 3, 2, 0), 6, DecodeOutcome::Damaged},
+      {"a distance before the first byte", FixedStream("ab", 3, 3, 0), 5, DecodeOutcome::Damaged},
+      {"a distance before the first byte, fast loop", FixedStream("ab", 3, 3, 40), 45, DecodeOutcome::Damaged},
+      {"block type 3", type3.Data(), 1, DecodeOutcome::Damaged},
+      {"a stored block whose NLEN is not the complement", badComplement.Data(), 3, DecodeOutcome::Damaged},
+      {"a stored block cut short", Cut(stored.Data(), stored.Data().size() - 4), 10, DecodeOutcome::Damaged},
+      {"the input ends after a block that is not the last", notLast.Data(), 1, DecodeOutcome::Damaged},
+      {"literal/length symbol 286", length286.Data(), 1, DecodeOutcome::Damaged},
+      {"distance symbol 30", distance30.Data(), 4, DecodeOutcome::Damaged},
+      {"a zlib stream cut in the middle", Cut(text, text.size() / 2), 20000, DecodeOutcome::Damaged},
+      {"a zlib stream cut by its last byte", Cut(text, text.size() - 1), 20000, DecodeOutcome::Damaged},
+      {"the zlib stream whole", text, 20000, DecodeOutcome::Done},
+  };
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.Shows);
+    const InflateRun run = InflateFromMemory(c.Stream, c.Bound);
+    EXPECT_EQ(run.Outcome, c.Outcome);
+    EXPECT_LE(run.CompressedTaken, static_cast<std::int64_t>(c.Stream.size()));
+  }
+}
+
+// A stream cut just before its end of block: the one bits read past the end of the input would
+// complete it with the whole output and its CRC; the outcome shows the damage, from memory and
+// from the file. With its last byte the same stream is whole.
+TEST_F(InflateTest, StreamCutShortWhoseCrcWouldMatchIsDamaged) {
+  Bytes data;
+  const Bytes stream = StreamCutBeforeEndOfBlock(data);
+  EXPECT_EQ(InflateFromMemory(stream, data.size()).Outcome, DecodeOutcome::Damaged);
+
+  Bytes file(stream);
+  file.push_back(0x01);  // the end of block, behind the entry's data
+  const std::string path = TempPath("cut.bin");
+  WriteWholeFile(path, file);
+  EXPECT_EQ(InflateFromFile(path, 0, static_cast<std::int64_t>(stream.size()), data.size()).Outcome,
+            DecodeOutcome::Damaged);
+  CloseHandleChecked(ArchiveHandle);
+  const InflateRun whole = InflateFromFile(path, 0, static_cast<std::int64_t>(file.size()), data.size());
+  EXPECT_EQ(whole.Outcome, DecodeOutcome::Done);
+  EXPECT_TRUE(whole.Output == data);
+  EXPECT_EQ(whole.Crc, ZlibCrc32(data));
+  CloseHandleChecked(ArchiveHandle);
+}
+
 // Memory input is never decrypted, whatever the current entry's flags say.
 TEST_F(InflateTest, MemorySourceIsNotDecrypted) {
   const Bytes data = MakeCorpus(Corpus::Text, 5000, 2);

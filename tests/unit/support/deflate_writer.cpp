@@ -108,3 +108,24 @@ void PutDynamicTables(BitWriter& out, unsigned nl, unsigned nd, const std::vecto
     if (s.Symbol >= 16) out.Put(s.Extra, ExtraBits[s.Symbol - 16]);
   }
 }
+
+Bytes StreamCutBeforeEndOfBlock(Bytes& output) {
+  std::vector<std::uint8_t> literal(257, 0);
+  literal['a'] = 1;
+  literal[256] = 1;
+  std::vector<std::uint8_t> all(literal);
+  all.push_back(0);  // no distance codes
+  const PrefixCode code = MakePrefixCode(literal);
+  BitWriter w;
+  PutBlockHeader(w, true, 2);
+  PutDynamicTables(w, 257, 1, PlainLengthSymbols(all));
+  output.clear();
+  while (w.BitCount() % 8 != 0) {
+    code.Put(w, 'a');
+    output.push_back('a');
+  }
+  const std::size_t whole = w.Data().size();
+  code.Put(w, 256);
+  if (code.Codes[256] != 1) throw std::logic_error("the end of block is not all one bits");
+  return Bytes(w.Data().begin(), w.Data().begin() + static_cast<std::ptrdiff_t>(whole));
+}

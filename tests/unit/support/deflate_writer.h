@@ -55,3 +55,9 @@ std::vector<LengthSymbol> PlainLengthSymbols(const std::vector<std::uint8_t>& le
 // The header of a dynamic block after its type bits: nl, nd, all 19 code-length code lengths
 // (a complete code over every code-length symbol) and the given code-length symbols.
 void PutDynamicTables(BitWriter& out, unsigned nl, unsigned nd, const std::vector<LengthSymbol>& symbols);
+
+// A dynamic block of literals 'a' (code 0) whose end-of-block code (the one bit 1) would take a
+// byte of its own, with that byte cut off. The one bits that the decoder reads past the end of
+// its input complete the block, so what it writes is the whole output (given in output) with
+// its CRC; the stream is still cut short.
+Bytes StreamCutBeforeEndOfBlock(Bytes& output);

@@ -18,8 +18,8 @@ InflateRun RunInto(const std::uint8_t* source, std::int32_t sourceSize, std::int
   UncompressedLeft = outputLimit;
   CompressedLeft = compressedSize;
   RunningCrc = 0xFFFFFFFF;
-  Inflate(source, sourceSize);
   InflateRun run;
+  run.Outcome = Inflate(source, sourceSize);
   run.Output.assign(out.get(), MemoryOutput);
   run.Crc = RunningCrc ^ 0xFFFFFFFF;
   run.CompressedTaken = compressedSize - CompressedLeft;

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "extract/decode_outcome.h"
 #include "support/test_files.h"
 
 struct InflateRun {
+  DecodeOutcome Outcome;           // what Inflate gave
   Bytes Output;                    // the bytes that went through WriteOutput
   std::uint32_t Crc;               // RunningCrc finished (inverted)
   std::int64_t CompressedTaken;    // input bytes the decoder consumed

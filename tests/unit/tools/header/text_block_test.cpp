@@ -68,6 +68,7 @@ TEST(DefaultCatalogue, PacksIntoABlockTheExtractorLoads) {
   for (int id = 1; id <= 66; ++id) expected.insert(id);
   for (const int absent : {4, 15, 24, 25, 26, 27, 45, 54, 55, 56, 57, 58, 59}) expected.erase(absent);
   expected.insert(70);  // the list of switches
+  expected.insert(71);  // an entry without memory to extract it
   EXPECT_EQ(ids, expected);
   EXPECT_EQ(entries.at(66), " ");
   EXPECT_EQ(entries.at(61).substr(0, 2), "\r\n");
