@@ -242,11 +242,12 @@ def test_non_ascii_password_is_warned_about_and_counted_in_characters(tmp_path, 
     assert run.returncode != 0 and "longer than 80 characters" in run.stderr
 
 
-def test_test_finds_every_damaged_entry(tmp_path, sfxpack_exe):
+@pytest.mark.parametrize("method", ["deflate", "lzma"])
+def test_test_finds_every_damaged_entry(tmp_path, sfxpack_exe, method):
     source = tmp_path / "src"
     make_tree(source)
     out = tmp_path / "out.exe"
-    create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, "-q")
+    create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, "-q", "--method", method)
     data = bytearray(out.read_bytes())
     with zipfile.ZipFile(out) as archive:
         entries = len(archive.infolist())

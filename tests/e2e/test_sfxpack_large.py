@@ -87,5 +87,6 @@ def test_large_file_as_one_lzma_stream(tmp_path, sfxpack_exe, readers):
         large = archive.getinfo("large.txt")
         assert large.compress_type == zipfile.ZIP_LZMA and large.compress_size < large.file_size // 2
         assert archive.read(large) == (source / "large.txt").read_bytes()
-    seven = subprocess.run(["7z", "t", "-bso0", "-bsp0", out], capture_output=True, text=True)
-    assert seven.returncode == 0, seven.stderr
+    for command in (["7z", "t", "-bso0", "-bsp0", out], [sfxpack_exe, "test", out]):
+        run = subprocess.run(command, capture_output=True, text=True)
+        assert run.returncode == 0, (command, run.stdout, run.stderr)

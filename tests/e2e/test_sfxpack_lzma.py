@@ -1,5 +1,5 @@
 """sfxpack create --method lzma: LZMA entries (zip method 14, an end marker, version needed 6.3)
-that 7-Zip, Python's zipfile and bsdtar read back, files that do not shrink stored, one note
+that 7-Zip, Python's zipfile, bsdtar and sfxpack test read back, files that do not shrink stored, one note
 about the choice; Info-ZIP unzip 6.0 cannot read them, as the help says. Needs the host build
 only, no Wine."""
 
@@ -38,8 +38,9 @@ def test_peer_readers_take_it(tmp_path, sfxpack_exe, level):
         lzma = info.compress_type == zipfile.ZIP_LZMA
         assert lzma == (name in SHRINKING), name  # noise, nothing and a few bytes are stored
         assert (info.extract_version, info.flag_bits & 2) == ((63, 2) if lzma else (10, 0)), name
-    seven = subprocess.run(["7z", "t", "-bso0", "-bsp0", out], capture_output=True, text=True)
-    assert seven.returncode == 0 and "warning" not in (seven.stdout + seven.stderr).lower(), seven.stderr
+    for command in (["7z", "t", "-bso0", "-bsp0", out], [sfxpack_exe, "test", out]):
+        run = subprocess.run(command, capture_output=True, text=True)
+        assert run.returncode == 0 and "warning" not in (run.stdout + run.stderr).lower(), (command, run.stdout)
     extracted = tmp_path / "bsdtar"
     extracted.mkdir()
     subprocess.run(["bsdtar", "-xf", out, "-C", extracted], check=True)

@@ -105,7 +105,7 @@ std::string CheckEntry(const Checked& item, const ReaderState& state) {
       return "a name Windows cannot create (" + problem + ")";
     }
   }
-  if (entry.Method != 0 && entry.Method != 8) {
+  if (entry.Method != 0 && entry.Method != 8 && entry.Method != 14) {
     return "compression method " + std::to_string(entry.Method) + ", which the extractor cannot extract";
   }
   if (state.Span == 0 && entry.LocalHeaderOffset + static_cast<std::uint64_t>(state.Base) > LargestCombinedFile) {

@@ -16,7 +16,6 @@
 namespace {
 constexpr std::uint16_t MadeByUnix = 3 << 8;
 constexpr std::uint16_t ZipVersion10 = 10, ZipVersion63 = 63;
-constexpr std::uint16_t LzmaEndMarkerFlag = 1 << 1;  // the stream ends with an end marker
 constexpr std::uint32_t FolderAttribute = 0x10, ReadOnlyAttribute = 0x01;
 constexpr std::size_t CopyChunk = 1 << 20;
 
@@ -89,7 +88,7 @@ CentralRecord WriteEntry(RecordSink& sink, const SourceItem& item, const PackedD
   header.VersionNeeded = lzma ? ZipVersion63 : zip64 ? ZipVersion45 : data.Method == 8 || encrypt ? ZipVersion20 : ZipVersion10;
   header.VersionMadeBy = MadeByUnix | std::max(header.VersionNeeded, ZipVersion20);
   header.Flags = static_cast<std::uint16_t>((IsNonAscii(item.Name) ? EntryUtf8Name : 0) | (encrypt ? EntryEncrypted : 0) |
-                                            (lzma ? LzmaEndMarkerFlag : 0));
+                                            (lzma ? EntryLzmaEndMarker : 0));
   header.Method = data.Method;
   DosTimeOf(item.ModifiedSeconds, item.UtcDosTime, header.DosTime, header.DosDate);
   header.Crc32 = data.Crc32;
