@@ -92,10 +92,11 @@ it prints nothing.
 const char* const Test = R"(usage: sfxpack test FILE.exe [--password-file F | --password P] [--jobs N]
 
 Checks every entry of a combined file as the extractor extracts it: its own
-decoder, CRC-32 and decryption, the volumes of a spanned set found beside it
-(or, for a disk set, in the sibling NAME-diskNNN folders). Also reports what the
-extractor would refuse or not write: names (see create --help), methods other
-than stored and deflated, zip64 values without their block, more data than
+decoders (deflate and LZMA), CRC-32 and decryption, the volumes of a spanned set
+found beside it (or, for a disk set, in the sibling NAME-diskNNN folders). Also
+reports what the extractor would refuse or not write: names (see create
+--help), methods other than stored, deflated and LZMA, zip64 values without
+their block, more data than
 recorded, a combined file or a local header at 4 GiB or more. A signed file
 whose certificate table the archive comment does not cover fails as a whole
 (the extractor refuses it; sfxpack sign signs it so that it is covered).
