@@ -142,7 +142,7 @@ def offsets_count_from_the_start(path):
         return all(data[i.header_offset:i.header_offset + 4] == b"PK\x03\x04" for i in archive.infolist())
 
 
-@pytest.mark.parametrize("level", ["-6", "--best"])
+@pytest.mark.parametrize("level", [["-6"], ["--best"], ["--method", "lzma"]], ids=["6", "best", "lzma"])
 def test_same_bytes_whatever_the_number_of_jobs(tmp_path, sfxpack_exe, level):
     source = tmp_path / "src"
     make_tree(source)
@@ -153,7 +153,7 @@ def test_same_bytes_whatever_the_number_of_jobs(tmp_path, sfxpack_exe, level):
     outputs = []
     for jobs in (1, 8):
         out = tmp_path / f"jobs{jobs}.exe"
-        create(sfxpack_exe, stub, source, "-o", out, "--jobs", jobs, "-q", level)
+        create(sfxpack_exe, stub, source, "-o", out, "--jobs", jobs, "-q", *level)
         outputs.append(out.read_bytes())
     assert outputs[0] == outputs[1]
 
