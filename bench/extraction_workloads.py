@@ -8,7 +8,8 @@ from this machine's files and kept in build/bench-data/extraction (out of git):
 - tree: a few thousand files of about 170 MB in all, Python's library and C headers first, then
   shared libraries until the size is reached;
 
-each zipped with Info-ZIP `zip -6`; many: 20,000 small files, and manyN: N small files (the
+each zipped with Info-ZIP `zip -6` (their files are kept beside, in NAME-files, for the LZMA
+workloads, which sfxpack packs from them); many: 20,000 small files, and manyN: N small files (the
 scale runs take 10,000, 50,000 and 100,000), zipped by Python's zipfile; huge: one entry of
 3 GiB, stored by Python's zipfile (the zip stays below 4 GiB). Also the listing of each zip for
 the Wine floor program.
@@ -136,13 +137,21 @@ def workload(name):
     if name.startswith("many"):
         make_many(part, int(name[4:] or MANY_ENTRIES))
         return part.rename(archive)
-    source = DATA / name
-    shutil.rmtree(source, ignore_errors=True)
-    {"large": make_large, "large-text": make_large_text, "tree": make_tree}[name](source)
-    subprocess.run(["zip", "-q", "-r", "-6", str(archive.with_suffix(".part")), "."], cwd=source, check=True)
+    subprocess.run(["zip", "-q", "-r", "-6", str(archive.with_suffix(".part")), "."], cwd=workload_files(name),
+                   check=True)
     archive.with_suffix(".part").rename(archive)
-    shutil.rmtree(source)
     return archive
+
+
+def workload_files(name):
+    """The folder of the files of "large", "large-text" or "tree", made on first use."""
+    source = DATA / f"{name}-files"
+    marker = source.with_suffix(".complete")
+    if not marker.exists():
+        shutil.rmtree(source, ignore_errors=True)
+        {"large": make_large, "large-text": make_large_text, "tree": make_tree}[name](source)
+        marker.write_text("")
+    return source
 
 
 def dos_stamp(info):

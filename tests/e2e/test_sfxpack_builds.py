@@ -27,11 +27,12 @@ def info_json(sfxpack, path):
     return json.loads(run.stdout)
 
 
-def test_same_tree_gives_the_same_bytes(tmp_path, sfxpack_exe):
+@pytest.mark.parametrize("method", ["deflate", "lzma"])
+def test_same_tree_gives_the_same_bytes(tmp_path, sfxpack_exe, method):
     stub = bare_stub(tmp_path / "stub.exe")
     first = tmp_path / "one" / "src"
     make_tree(first, WESTERN_FILES)
-    create(sfxpack_exe, stub, "src", "-o", tmp_path / "first.exe", "--jobs", "1",
+    create(sfxpack_exe, stub, "src", "-o", tmp_path / "first.exe", "--jobs", "1", "--method", method,
            env={"SOURCE_DATE_EPOCH": str(EPOCH), "TZ": "UTC"}, cwd=first.parent)
     # Copied later into another folder, touched, with another umask's modes and another time zone.
     second = tmp_path / "elsewhere" / "deeper" / "src"
@@ -40,10 +41,10 @@ def test_same_tree_gives_the_same_bytes(tmp_path, sfxpack_exe):
         os.utime(path, ns=(TOUCHED_NS, TOUCHED_NS))
     (second / "readme.txt").chmod(0o600)
     (second / "docs").chmod(0o700)
-    create(sfxpack_exe, stub, second, "-o", tmp_path / "second.exe", "--jobs", "4",
+    create(sfxpack_exe, stub, second, "-o", tmp_path / "second.exe", "--jobs", "4", "--method", method,
            env={"SOURCE_DATE_EPOCH": str(EPOCH), "TZ": "Asia/Kolkata"})
     assert (tmp_path / "first.exe").read_bytes() == (tmp_path / "second.exe").read_bytes()
-    create(sfxpack_exe, stub, second, "-o", tmp_path / "local.exe", env={"TZ": "Asia/Kolkata"})
+    create(sfxpack_exe, stub, second, "-o", tmp_path / "local.exe", "--method", method, env={"TZ": "Asia/Kolkata"})
     assert (tmp_path / "local.exe").read_bytes() != (tmp_path / "first.exe").read_bytes()
 
 

@@ -146,7 +146,7 @@ def offsets_count_from_the_start(path):
         return all(data[i.header_offset:i.header_offset + 4] == b"PK\x03\x04" for i in archive.infolist())
 
 
-@pytest.mark.parametrize("level", ["-6", "--best"])
+@pytest.mark.parametrize("level", [["-6"], ["--best"], ["--method", "lzma"]], ids=["6", "best", "lzma"])
 def test_same_bytes_whatever_the_number_of_jobs(tmp_path, sfxpack_exe, level):
     source = tmp_path / "src"
     make_tree(source)
@@ -157,7 +157,7 @@ def test_same_bytes_whatever_the_number_of_jobs(tmp_path, sfxpack_exe, level):
     outputs = []
     for jobs in (1, 8):
         out = tmp_path / f"jobs{jobs}.exe"
-        create(sfxpack_exe, stub, source, "-o", out, "--jobs", jobs, "-q", level)
+        create(sfxpack_exe, stub, source, "-o", out, "--jobs", jobs, "-q", *level)
         outputs.append(out.read_bytes())
     assert outputs[0] == outputs[1]
 
@@ -293,11 +293,12 @@ def test_non_ascii_password_is_warned_about_and_counted_in_characters(tmp_path, 
     assert run.returncode != 0 and "longer than 80 characters" in run.stderr
 
 
-def test_test_finds_every_damaged_entry(tmp_path, sfxpack_exe):
+@pytest.mark.parametrize("method", ["deflate", "lzma"])
+def test_test_finds_every_damaged_entry(tmp_path, sfxpack_exe, method):
     source = tmp_path / "src"
     make_tree(source)
     out = tmp_path / "out.exe"
-    create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, "-q")
+    create(sfxpack_exe, bare_stub(tmp_path / "stub.exe"), source, "-o", out, "-q", "--method", method)
     data = bytearray(out.read_bytes())
     with zipfile.ZipFile(out) as archive:
         entries = len(archive.infolist())

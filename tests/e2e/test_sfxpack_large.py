@@ -1,7 +1,8 @@
 """Files above the 64 MB that sfxpack holds in memory: one above 4 GiB (sparse on disk, made here)
 that compresses far below it gets zip64 sizes, and one of mixed data packed at level 12 in pieces
 gives the same bytes for any --jobs; unzip, 7-Zip, Python's zipfile and sfxpack test read them
-back. The slowest cases of the suite (about a minute), kept in their own file."""
+back, and one LZMA-encoded as one stream. The slowest cases of the suite (about a minute), kept
+in their own file."""
 
 import random
 import shutil
@@ -44,8 +45,9 @@ def test_file_above_4_gib_round_trips(tmp_path, sfxpack_exe, readers):
     read_back(sfxpack_exe, out)
 
 
-def test_large_file_at_level_12_in_pieces(tmp_path, sfxpack_exe, readers):
-    # Text of words with stretches of noise, 66 MB: nine pieces, the last one short.
+def large_source(tmp_path):
+    """src/ with large.txt, text of words with stretches of noise, 66 MB (nine pieces of
+    deflate, the last one short), and small.txt."""
     rng = random.Random(27)
     words = [bytes(rng.choices(b"etaoinshrdlucmfwyp", k=rng.randint(2, 9))) for _ in range(2000)]
     text = b" ".join(rng.choices(words, k=200_000))
@@ -55,6 +57,11 @@ def test_large_file_at_level_12_in_pieces(tmp_path, sfxpack_exe, readers):
         while f.tell() < 66 << 20:
             f.write(text[rng.randrange(len(text)):] + rng.randbytes(rng.randint(0, 40_000)))
     (source / "small.txt").write_bytes(b"beside it\n")
+    return source
+
+
+def test_large_file_at_level_12_in_pieces(tmp_path, sfxpack_exe, readers):
+    source = large_source(tmp_path)
     stub = bare_stub(tmp_path / "stub.exe")
     outputs = []
     for jobs in (1, 8):
@@ -69,3 +76,17 @@ def test_large_file_at_level_12_in_pieces(tmp_path, sfxpack_exe, readers):
         assert large.file_size > 64 << 20 and large.compress_type == zipfile.ZIP_DEFLATED
         assert large.compress_size < large.file_size // 2
     read_back(sfxpack_exe, out)
+
+
+def test_large_file_as_one_lzma_stream(tmp_path, sfxpack_exe, readers):
+    source = large_source(tmp_path)
+    out = tmp_path / "out.exe"
+    subprocess.run([sfxpack_exe, "create", "--stub", bare_stub(tmp_path / "stub.exe"), source, "-o", out, "-q",
+                    "--method", "lzma", "-1"], check=True)
+    with zipfile.ZipFile(out) as archive:
+        large = archive.getinfo("large.txt")
+        assert large.compress_type == zipfile.ZIP_LZMA and large.compress_size < large.file_size // 2
+        assert archive.read(large) == (source / "large.txt").read_bytes()
+    for command in (["7z", "t", "-bso0", "-bsp0", out], [sfxpack_exe, "test", out]):
+        run = subprocess.run(command, capture_output=True, text=True)
+        assert run.returncode == 0, (command, run.stdout, run.stderr)

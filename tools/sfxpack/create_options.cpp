@@ -1,5 +1,6 @@
 #include "create_options.h"
 
+#include <array>
 #include <cctype>
 
 #include "zip/exclude_patterns.h"
@@ -10,6 +11,8 @@
 #include "zip/cipher.h"
 #include "zip/password.h"
 #include "zip/deflate_pieces.h"
+#include "zip/lzma_encoding.h"
+#include "zip/pack_pipeline.h"
 #include "settings_file.h"
 
 namespace {
@@ -36,6 +39,33 @@ std::uint64_t ParseVolumeSize(const std::string& text) {
   }
   return size;
 }
+
+PackMethod ParseMethod(const std::string& text) {
+  if (text == "deflate") return PackMethod::Deflate;
+  if (text == "lzma") return PackMethod::Lzma;
+  throw UsageError("--method takes deflate or lzma, not '" + text + "'");
+}
+
+// Texts as one, at compile time, for a help text made of shared pieces.
+template <std::size_t A, std::size_t B, std::size_t C>
+constexpr std::array<char, A + B + C - 2> Joined(const char (&a)[A], const char (&b)[B], const char (&c)[C]) {
+  std::array<char, A + B + C - 2> joined{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i + 1 < A; ++i) joined[at++] = a[i];
+  for (std::size_t i = 0; i + 1 < B; ++i) joined[at++] = b[i];
+  for (std::size_t i = 0; i < C; ++i) joined[at++] = c[i];
+  return joined;
+}
+
+static_assert(EncoderMemoryLimit == 2ULL << 30, "the help of --method names the bound");
+constexpr auto MethodHelp = Joined(
+    "the compression method: deflate (default; every zip reader reads it) or lzma (zip method 14: ",
+    LzmaTradeOff,
+    "); with lzma, levels 1 to 9 are liblzma's presets 1 to 9, and 10 to 12 and --best preset 9 "
+    "with its extreme flag; each file's dictionary is the smallest power of two not below its "
+    "size, 64 KB to the preset's own (1 MB at 1 to 64 MB at 9); the encoders at work take at most "
+    "2 GiB together, so that fewer run at once at high levels, and a file above 64 MB encodes on "
+    "one thread");
 
 ZipOffsets ParseOffsets(const std::string& text) {
   if (text == "keep") return ZipOffsets::Keep;
@@ -98,6 +128,8 @@ constexpr CreateOption Table[] = {
     {"best", nullptr, nullptr, false, Packing,
      "level 12, the smallest output",
      [](CreateSettings& s, const std::string&) { s.Build.Level = HighestLevel; }},
+    {"method", nullptr, "deflate|lzma", false, Packing, MethodHelp.data(),
+     [](CreateSettings& s, const std::string& v) { s.Build.Method = ParseMethod(v); }},
     {"jobs", nullptr, "N", false, Packing,
      "threads that compress (default: the number of cores); the output is the same bytes "
      "whatever N is",

@@ -81,7 +81,7 @@ signing certificate's subject) and authenticode-digest. Then the entries as the
 extractor's own directory reader lists them, folder entries included whatever
 the file's options say: archive-base (added to the zip's recorded offsets it gives file
 positions), folder-entries, entries (the count), and one line per entry:
-  entry-N: size=U compressed=C method=stored|deflated|NUMBER encrypted=yes|no
+  entry-N: size=U compressed=C method=stored|deflated|lzma|NUMBER encrypted=yes|no
            dos-time=YYYY-MM-DDTHH:MM:SS ntfs-modified=ISO-UTC|- volume=DISK name=NAME
 with the name as the extractor converts it on a Western Windows 10 1903 or later
 (UTF-8; code page 1252 for names without one, 437 for those of DOS hosts;
@@ -103,19 +103,19 @@ it prints nothing.
 const char* const Test = R"(usage: sfxpack test FILE.exe [--password-file F | --password P] [--jobs N]
 
 Checks every entry of a combined file as the extractor extracts it: its own
-decoder, CRC-32 and decryption, the volumes of a spanned set found beside it
-(or, for a disk set, in the sibling NAME-diskNNN folders). Also reports what
-the extractor would refuse or not write: names (see create --help), methods
-other than stored and deflated, AES fields it does not read, zip64 values
-without their block, more data than recorded, a combined file or a local header
-at 4 GiB or more. A signed file whose certificate table the archive comment
-does not cover fails as a whole (the extractor refuses it; sfxpack sign signs
-it so that it is covered). A password is tried as the extractor tries it there:
-as given, then in code pages 1252 and 437; for an AES entry its verifier and
-then the authentication code over the encrypted data are checked. Prints one
-"bad: NAME: WHY" line per bad entry and a summary line ("ok: N entries, 0 bad"
-or "failed: N entries, B bad"). Entries are checked in N worker processes
-(default: the number of cores).
+decoders (deflate and LZMA), CRC-32 and decryption, the volumes of a spanned set
+found beside it (or, for a disk set, in the sibling NAME-diskNNN folders). Also
+reports what the extractor would refuse or not write: names (see create
+--help), methods other than stored, deflated and LZMA, AES fields it does not
+read, zip64 values without their block, more data than recorded, a combined
+file or a local header at 4 GiB or more. A signed file whose certificate table
+the archive comment does not cover fails as a whole (the extractor refuses it;
+sfxpack sign signs it so that it is covered). A password is tried as the
+extractor tries it there: as given, then in code pages 1252 and 437; for an AES
+entry its verifier and then the authentication code over the encrypted data are
+checked. Prints one "bad: NAME: WHY" line per bad entry and a summary line
+("ok: N entries, 0 bad" or "failed: N entries, B bad"). Entries are checked in
+N worker processes (default: the number of cores).
 Exit codes: 0 all good, 1 any bad entry or an unreadable file, 2 bad usage.
 )";
 

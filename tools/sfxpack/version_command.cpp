@@ -1,5 +1,7 @@
 // sfxpack version (and --version): what this sfxpack is and what it builds with.
 #include <libdeflate.h>
+#include <lzma.h>
+#include <openssl/crypto.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -22,6 +24,8 @@ struct Library {
 const Library Libraries[] = {
     {"zlib", zlibVersion()},
     {"libdeflate", LIBDEFLATE_VERSION_STRING},
+    {"liblzma", lzma_version_string()},
+    {"libcrypto", OpenSSL_version(OPENSSL_VERSION_STRING)},
 };
 
 // The default stub and its version: the version text of its about box, which a stub of this

@@ -2,6 +2,8 @@
 // long and short forms do the same.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "create_options.h"
 #include "base/failure.h"
 #include "help_text.h"
@@ -60,6 +62,30 @@ TEST(CreateOptions, LevelsUpToTwelveAndBest) {
     } else {
       ApplyCreateArguments(row.Args, settings);
       EXPECT_EQ(settings.Build.Level, row.Level) << (row.Args.empty() ? "" : row.Args.back());
+    }
+  }
+}
+TEST(CreateOptions, MethodDeflateByDefaultOrLzma) {
+  const struct {
+    std::vector<std::string> Args;
+    std::optional<PackMethod> Method;  // nullopt: refused
+  } rows[] = {
+      {{}, PackMethod::Deflate},
+      {{"--method", "deflate"}, PackMethod::Deflate},
+      {{"--method", "lzma"}, PackMethod::Lzma},
+      {{"--method", "lzma", "--method", "deflate"}, PackMethod::Deflate},
+      {{"--method", "LZMA"}, std::nullopt},
+      {{"--method", "zstd"}, std::nullopt},
+      {{"--method"}, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    CreateSettings settings;
+    const std::string shown = row.Args.empty() ? "" : row.Args.back();
+    if (!row.Method) {
+      EXPECT_THROW(ApplyCreateArguments(row.Args, settings), UsageError) << shown;
+    } else {
+      ApplyCreateArguments(row.Args, settings);
+      EXPECT_EQ(settings.Build.Method, *row.Method) << shown;
     }
   }
 }

@@ -43,7 +43,7 @@ class SettingsFileTest : public SfxpackTest {
         {"exclude-from", WriteText("exclude.txt", "# temporary files\n*.tmp\n"), 0},
         {"depfile", PathOf("deps/setup.d"), 0},
         {"output", out, 1}, {"stub", PathOf("stub.exe"), 1}, {"source", PathOf("tree"), 1},
-        {"volume-size", "1k", 1}, {"disks", "", 1}, {"quiet", "", 1}, {"best", "", 1},
+        {"volume-size", "1k", 1}, {"disks", "", 1}, {"quiet", "", 1}, {"best", "", 1}, {"method", "lzma", 1},
         {"output", out, 2}, {"stub", PathOf("stub.exe"), 2}, {"source", zip, 2},
         {"offsets", "adjust", 2}, {"quiet", "", 2},
         {"password", "Sesam 42", -1}, {"password-file", WriteText("password.txt", "Sesam 42\n"), -1},

@@ -21,7 +21,7 @@
 
 namespace {
 std::string MethodName(std::uint16_t method) {
-  return method == 0 ? "stored" : method == 8 ? "deflated" : std::to_string(method);
+  return method == 0 ? "stored" : method == 8 ? "deflated" : method == 14 ? "lzma" : std::to_string(method);
 }
 
 // An encrypted entry's cipher: "zipcrypto", "aes128", "aes192", "aes256" (AE-1 or AE-2), or

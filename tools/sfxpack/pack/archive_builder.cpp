@@ -14,6 +14,7 @@
 #include "base/progress.h"
 #include "zip/reproducible.h"
 #include "zip/source_tree.h"
+#include "zip/lzma_encoding.h"
 #include "zip/zip_layout.h"
 #include "zip/zip_source.h"
 #include "zip/zip_writer.h"
@@ -146,6 +147,9 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
              "with it\n";
     }
   }
+  if (settings.Method == PackMethod::Lzma && !settings.Quiet) {
+    err << "sfxpack: note: --method lzma: " << LzmaTradeOff << "\n";
+  }
   std::vector<Bytes> zips;
   std::vector<ZipLayout> layouts;
   for (const std::string& path : sources.Zips) {
@@ -174,7 +178,7 @@ void BuildArchive(BuildSettings settings, std::ostream& out, std::ostream& err) 
   std::vector<CentralRecord> directory;
   {
     Progress progress(err, !settings.Quiet, sources.Items.size(), totalBytes);
-    const PackSettings pack{settings.Level, settings.Jobs, FolderOf(settings.OutPath)};
+    const PackSettings pack{{settings.Method, settings.Level}, settings.Jobs, FolderOf(settings.OutPath)};
     PackInOrder(sources.Items, pack, [&](std::size_t index, PackedData& data) {
       const SourceItem& item = sources.Items[index];
       if (spanning && data.CompressedSize + (settings.Password ? CipherOverhead(settings.Encryption) : 0) >= 0xFFFFFFFF) {

@@ -13,6 +13,7 @@
 
 #include "base/byte_io.h"
 #include "zip/cipher.h"
+#include "zip/entry_packing.h"
 #include "zip/pending_file.h"
 #include "zip/spanned_set.h"
 #include "startup/sfx_header.h"
@@ -27,6 +28,7 @@ struct BuildSettings {
   StringEntries Strings;
   std::optional<std::string> Licence;  // the licence text as stored (ReadLicenceFile)
   int Level = 6;
+  PackMethod Method = PackMethod::Deflate;
   unsigned Jobs = 1;  // the command line gives the number of cores by default
   std::optional<std::string> Password;
   Cipher Encryption = Cipher::Aes256;  // of the packed files, with a password

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "base/failure.h"
 #include "zip/deflate_pieces.h"
+#include "zip/lzma_encoding.h"
 
 namespace {
 // A large file is read and deflated in pieces of this size. Each piece starts without the
@@ -53,7 +55,7 @@ void SizeChanged(const SourceItem& item) {
   throw InputError(item.Path + " changed its size while it was read");
 }
 
-PackedData PackInMemory(const SourceItem& item, int level) {
+PackedData PackInMemory(const SourceItem& item, const PackChoice& choice) {
   PackedData packed;
   FileCloser file{OpenSource(item)};
   Bytes data(static_cast<std::size_t>(item.Size) + 1);
@@ -62,14 +64,16 @@ PackedData PackInMemory(const SourceItem& item, int level) {
   data.resize(got);
   packed.UncompressedSize = got;
   packed.Crc32 = static_cast<std::uint32_t>(libdeflate_crc32(0, data.data(), data.size()));
-  if (level > 0 && !data.empty()) {
-    Bytes deflated(got);  // anything that does not fit does not shrink
-    const std::size_t size = DeflateInto(data.data(), got, level, deflated.data(), got - 1);
+  if (choice.Level > 0 && !data.empty()) {
+    Bytes compressed(got);  // anything that does not fit does not shrink
+    const bool lzma = choice.Method == PackMethod::Lzma;
+    const std::size_t size = lzma ? LzmaEncodeInto(data.data(), got, choice.Level, compressed.data(), got - 1)
+                                  : DeflateInto(data.data(), got, choice.Level, compressed.data(), got - 1);
     if (size != 0) {
-      deflated.resize(size);
-      packed.Method = 8;
+      compressed.resize(size);
+      packed.Method = lzma ? LzmaMethod : 8;
       packed.CompressedSize = size;
-      packed.Data = std::move(deflated);
+      packed.Data = std::move(compressed);
       return packed;
     }
   }
@@ -87,10 +91,15 @@ int SpillFile(const std::string& folder) {
   return descriptor;
 }
 
-PackedData PackStreamed(const SourceItem& item, int level, const std::string& spillFolder) {
+// Deflate's pieces start afresh (deflate_pieces.h); one LZMA stream runs through all of them, so
+// a large file encodes on one thread.
+PackedData PackStreamed(const SourceItem& item, const PackChoice& choice, const std::string& spillFolder) {
   PackedData packed;
   FileCloser source{OpenSource(item)};
   FileCloser spill{SpillFile(spillFolder)};
+  const int level = choice.Level;
+  std::optional<LzmaPieces> lzma;
+  if (level > 0 && choice.Method == PackMethod::Lzma) lzma.emplace(level, item.Size);
   Bytes input(StreamPiece), output;
   std::uint64_t total = 0, compressed = 0;
   std::uint32_t crc = 0;
@@ -101,8 +110,13 @@ PackedData PackStreamed(const SourceItem& item, int level, const std::string& sp
     crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, input.data(), got));
     if (level == 0) continue;
     output.clear();
-    if (got > 0) AppendPiece(input.data(), got, level, output);
-    if (last) EndPieces(output);
+    if (lzma) {
+      lzma->Append(input.data(), got, output);
+      if (last) lzma->Finish(output);
+    } else {
+      if (got > 0) AppendPiece(input.data(), got, level, output);
+      if (last) EndPieces(output);
+    }
     WriteAll(spill.Descriptor, output.data(), output.size(), "a temporary file in " + spillFolder);
     compressed += output.size();
   }
@@ -110,7 +124,7 @@ PackedData PackStreamed(const SourceItem& item, int level, const std::string& sp
   packed.UncompressedSize = total;
   packed.Crc32 = crc;
   if (level > 0 && compressed < total) {
-    packed.Method = 8;
+    packed.Method = lzma ? LzmaMethod : 8;
     packed.CompressedSize = compressed;
     std::swap(packed.Descriptor, spill.Descriptor);
   } else {
@@ -138,10 +152,15 @@ PackedData::~PackedData() {
   if (Descriptor >= 0) ::close(Descriptor);
 }
 
-PackedData PackFile(const SourceItem& item, int level, const std::string& spillFolder) {
+PackedData PackFile(const SourceItem& item, const PackChoice& choice, const std::string& spillFolder) {
   if (item.Folder) return {};
   if (item.Size > InMemoryLimit) {
-    return PackStreamed(item, level, spillFolder);
+    return PackStreamed(item, choice, spillFolder);
   }
-  return PackInMemory(item, level);
+  return PackInMemory(item, choice);
+}
+
+std::uint64_t PackingMemory(const SourceItem& item, const PackChoice& choice) {
+  if (item.Folder || item.Size == 0 || choice.Level == 0 || choice.Method != PackMethod::Lzma) return 0;
+  return LzmaEncoderMemory(choice.Level, item.Size);
 }

@@ -1,6 +1,9 @@
 // Packs the items on a pool of threads and hands the results to the caller in item order, so
-// that the output does not depend on the number of threads. At most a few items per thread, and
-// about a gigabyte of packed data, wait for their turn at any time.
+// that the output does not depend on the number of threads. At most 64 items per thread (4 of
+// those packed in pieces), and about a gigabyte of packed data, wait for their turn at any time;
+// the LZMA encoders at work
+// take at most EncoderMemoryLimit together (one that needs more runs alone), so that fewer run
+// at once at high levels.
 #pragma once
 
 #include <functional>
@@ -10,8 +13,10 @@
 #include "zip/entry_packing.h"
 #include "zip/source_tree.h"
 
+constexpr std::uint64_t EncoderMemoryLimit = 2ULL << 30;
+
 struct PackSettings {
-  int Level = 6;
+  PackChoice Choice;
   unsigned Jobs = 1;
   std::string SpillFolder;
 };

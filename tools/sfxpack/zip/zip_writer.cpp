@@ -12,6 +12,7 @@
 #include "extract/crypt.h"
 #include "text/entry_names.h"
 #include "base/failure.h"
+#include "zip/lzma_encoding.h"
 
 namespace {
 constexpr std::uint16_t MadeByUnix = 3 << 8;
@@ -19,7 +20,6 @@ constexpr std::uint16_t ZipVersion10 = 10;
 constexpr std::uint32_t FolderAttribute = 0x10, ReadOnlyAttribute = 0x01;
 constexpr std::size_t CopyChunk = 1 << 20;
 constexpr std::uint16_t ZipVersionAes = 51, ZipVersionLzma = 63;
-constexpr std::uint16_t MethodLzma = 14;
 // AE-2: the CRC is not recorded, so that it tells nothing about the plain data; the
 // authentication code covers them instead.
 constexpr std::uint16_t AesVendorVersion = 2;
@@ -134,10 +134,14 @@ CentralRecord WriteEntry(RecordSink& sink, const SourceItem& item, const PackedD
   record.UncompressedSize = data.UncompressedSize;
   record.CompressedSize = data.CompressedSize + (encrypt ? CipherOverhead(cipher) : 0);
   const bool zip64 = record.UncompressedSize >= AllOnes32 || record.CompressedSize >= AllOnes32;
-  header.VersionNeeded = zip64 ? ZipVersion45 : data.Method == 8 || encrypt ? ZipVersion20 : ZipVersion10;
-  if (aes) header.VersionNeeded = data.Method == MethodLzma ? ZipVersionLzma : ZipVersionAes;
+  const bool lzma = data.Method == LzmaMethod;
+  header.VersionNeeded = lzma ? ZipVersionLzma
+                         : aes ? ZipVersionAes
+                         : zip64 ? ZipVersion45
+                         : data.Method == 8 || encrypt ? ZipVersion20 : ZipVersion10;
   header.VersionMadeBy = MadeByUnix | std::max<std::uint16_t>(zip64 ? ZipVersion45 : ZipVersion20, header.VersionNeeded);
-  header.Flags = static_cast<std::uint16_t>((IsNonAscii(item.Name) ? EntryUtf8Name : 0) | (encrypt ? EntryEncrypted : 0));
+  header.Flags = static_cast<std::uint16_t>((IsNonAscii(item.Name) ? EntryUtf8Name : 0) | (encrypt ? EntryEncrypted : 0) |
+                                            (lzma ? EntryLzmaEndMarker : 0));
   header.Method = aes ? MethodAes : data.Method;
   DosTimeOf(item.ModifiedSeconds, item.UtcDosTime, header.DosTime, header.DosDate);
   header.Crc32 = aes ? 0 : data.Crc32;
