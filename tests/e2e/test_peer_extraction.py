@@ -101,6 +101,8 @@ ONE_REFUSES = {
             "libzip__incons-file-count-low.zip", "libzip__incons-file-count-overflow.zip",
         ],
         "unzip takes entries that share their data for a zip bomb": ["commons-compress__COMPRESS-227.zip"],
+        "unzip 6.0 reads no LZMA (method 14, \"need PK compat. v6.3\"); the stub extracts it, its CRC-32 "
+        "checked": ["libzip__lzma-no-eos.zip", "libzip__testfile-lzma.zip", "dotnet__badzipfiles__LZMA.zip"],
         "unzip 6.0 reads no AES entries (method 99: 'need PK compat. v5.1'); the stub decrypts them "
         "(test_aes_entries compares them with 7-Zip's reading)": [
             "yeka__hello-aes.zip", "yeka__macbeth-act1.zip", "yeka__world-aes.zip", "libzip__encrypt-aes128.zip",
