@@ -4,8 +4,11 @@ add_library(fwsfx_core STATIC ${FWSFX_CORE_SOURCES} ${FWSFX_HOST_STAND_IN_SOURCE
 target_include_directories(fwsfx_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 if(FWSFX_FUZZ)
-  # Coverage feedback from the core for libFuzzer; the fuzzers themselves link its runtime.
+  # Coverage feedback from the core and from sfxpack's readers for libFuzzer; the fuzzers
+  # themselves link its runtime.
   target_compile_options(fwsfx_core PRIVATE -fsanitize=fuzzer-no-link)
+  add_subdirectory(tools/sfxpack)
+  target_compile_options(sfxpack_lib PRIVATE -fsanitize=fuzzer-no-link)
   add_subdirectory(fuzz)
   return()
 endif()
