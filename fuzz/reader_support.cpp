@@ -14,11 +14,7 @@ std::string WriteInputFile(const std::uint8_t* data, std::size_t size) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-ResourceTree InTreeOrder(ResourceTree resources) {
-  std::stable_sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) {
-    if (!(a.Type == b.Type)) return a.Type < b.Type;
-    if (!(a.Name == b.Name)) return a.Name < b.Name;
-    return a.Language < b.Language;
-  });
+ResourceTree Sorted(ResourceTree resources) {
+  std::stable_sort(resources.begin(), resources.end(), InTreeOrder);
   return resources;
 }

@@ -12,4 +12,4 @@
 std::string WriteInputFile(const std::uint8_t* data, std::size_t size);
 
 // The resources sorted by type, name and language, as WriteResourceTree lays them out.
-ResourceTree InTreeOrder(ResourceTree resources);
+ResourceTree Sorted(ResourceTree resources);

@@ -26,7 +26,7 @@ void FuzzSection(const Bytes& input) {
     return;
   }
   const ResourceTree back = ReadResourceTree(written, rva);
-  Check(back == InTreeOrder(tree), "a written tree reads back as the tree read");
+  Check(back == Sorted(tree), "a written tree reads back as the tree read");
   Check(WriteResourceTree(back, rva) == written, "a tree read back is written alike");
 }
 
@@ -44,7 +44,7 @@ void FuzzImage(const Bytes& image) {
     Check(edited == image, "a refused image stays as it was");
     return;
   }
-  Check(ReadImageResources(edited) == InTreeOrder(tree), "an image written in place reads back its tree");
+  Check(ReadImageResources(edited) == Sorted(tree), "an image written in place reads back its tree");
   Check(ImageEnd(edited) == edited.size(), "an edited image ends where its last section ends");
   Bytes again = edited;
   ReplaceImageResources(again, tree);
