@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/failure.h"
 #include "create_options.h"
@@ -18,12 +19,15 @@
 
 namespace {
 int EmptyFolder = -1, StartFolder = -1;
+char Folder[] = "/tmp/settings-fuzz.XXXXXX";
+
+void RemoveFolder() { rmdir(Folder); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char folder[] = "/tmp/settings-fuzz.XXXXXX";
-  Check(mkdtemp(folder) != nullptr, "an empty folder to apply the settings in");
-  EmptyFolder = open(folder, O_RDONLY | O_DIRECTORY);
+  Check(mkdtemp(Folder) != nullptr, "an empty folder to apply the settings in");
+  std::atexit(RemoveFolder);
+  EmptyFolder = open(Folder, O_RDONLY | O_DIRECTORY);
   StartFolder = open(".", O_RDONLY | O_DIRECTORY);
   Check(EmptyFolder >= 0 && StartFolder >= 0, "open the folders");
   return 0;
