@@ -7,11 +7,14 @@ find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 target_link_libraries(fwsfx_core PUBLIC OpenSSL::Crypto)
 
 if(FWSFX_FUZZ)
-  # Coverage feedback from the core for libFuzzer; the fuzzers themselves link its runtime. AES
-  # entries derive their keys with 2 iterations instead of 1,000, so that an input costs
-  # microseconds (the fuzz build only; its seeds are made with the same).
+  # Coverage feedback from the core and from sfxpack's readers for libFuzzer; the fuzzers
+  # themselves link its runtime. AES entries derive their keys with 2 iterations instead of
+  # 1,000, so that an input costs microseconds (the fuzz build only; its seeds are made with the
+  # same).
   target_compile_options(fwsfx_core PRIVATE -fsanitize=fuzzer-no-link)
   target_compile_definitions(fwsfx_core PUBLIC FWSFX_FUZZ_KEY_ITERATIONS=2)
+  add_subdirectory(tools/sfxpack)
+  target_compile_options(sfxpack_lib PRIVATE -fsanitize=fuzzer-no-link)
   add_subdirectory(fuzz)
   return()
 endif()

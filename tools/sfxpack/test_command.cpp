@@ -2,10 +2,10 @@
 // the extractor's own entry extraction into /dev/null, with its decoder, CRC-32 and decryption,
 // and what the extractor would refuse or Windows would not write reported per entry.
 //
-// The extractor's core keeps its state in process-wide globals (the archive handle, the stream
-// counters, the CRC, the keys), so entries are checked in parallel by forked worker processes:
-// each has its own copy of that state and its own archive handle, checks every Nth entry and
-// sends one line per bad entry back through a pipe. The lines are sorted by entry afterwards, so
+// The extractor's core keeps its state in process-wide globals, so entries are checked in
+// parallel by forked worker processes (inspect/entry_check.h): each has its own copy of that state
+// and its own archive handle, checks every Nth entry and sends one line per bad entry back
+// through a pipe. The lines are sorted by entry afterwards, so
 // the report does not depend on the number of workers.
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,13 +25,9 @@
 #include "pe/combined_file.h"
 #include "text/count_text.h"
 #include "commands.h"
+#include "inspect/entry_check.h"
 #include "inspect/entry_listing.h"
-#include "text/entry_names.h"
-#include "extract/aes_entry.h"
-#include "extract/crypt.h"
-#include "extract/extract_entry.h"
 #include "extract/spanned_volumes.h"
-#include "extract/target_path.h"
 #include "base/failure.h"
 #include "base/path_text.h"
 #include "host/host_stand_in.h"
@@ -41,17 +37,8 @@
 #include "startup/FWSFXVars19.h"
 #include "startup/shutdown.h"
 #include "text/text_escape.h"
-#include "text/utf8_text.h"
 
 namespace {
-constexpr std::uint64_t LargestCombinedFile = 0xFFFFFFFF;
-constexpr const char* Discard = "/dev/null";
-
-struct Checked {
-  std::string Name;
-  ArchiveEntry Entry;
-  bool Folder;
-};
 
 // Where the extractor finds the volumes of a spanned set on the host: numbered files beside the
 // stub, or, for a disk set, NAME.zip in the sibling folders NAME-diskNNN. Both are told to the
@@ -76,75 +63,10 @@ void NameVolumes(const std::string& path) {
   SpanMode = 2;
 }
 
-// The core's state for checking entries: texts, the archive open, the volume naming.
-struct ReaderState {
-  std::string Path;
-  std::int64_t Base;
-  std::int32_t Span;
-  std::optional<std::string> Password;
-
-  void Restore() const {
-    LoadDefaultTexts();
-    ExePath = Path;
-    ArchiveHandle = OpenHostFile(Path);
-    ArchiveBase = Base;
-    SpanMode = Span;
-    CurrentVolume = -1;
-  }
-};
-
-// What is wrong with the entry for the extractor, or "".
-std::string CheckEntry(const Checked& item, const ReaderState& state) {
-  const ArchiveEntry& entry = item.Entry;
-  const std::string name = item.Name;
-  if (!IsPlainEntryName(name)) return "a name the extractor does not write outside its destination";
-  std::string portable = name;
-  std::replace(portable.begin(), portable.end(), '\\', '/');
-  if (IsUtf8(portable)) {
-    if (const std::string problem = NameProblem(portable); !problem.empty()) {
-      return "a name Windows cannot create (" + problem + ")";
-    }
-  }
-  if (entry.Method == MethodAes && !IsKnownAesField(entry)) {
-    return "an AES field (vendor version " + std::to_string(entry.AesVersion) + ", strength " +
-           std::to_string(entry.AesStrength) + ") that the extractor does not read";
-  }
-  if (const std::uint16_t method = DataMethod(entry); method != 0 && method != 8 && method != 14) {
-    return "compression method " + std::to_string(DataMethod(entry)) + ", which the extractor cannot extract";
-  }
-  if (state.Span == 0 && entry.LocalHeaderOffset + static_cast<std::uint64_t>(state.Base) > LargestCombinedFile) {
-    return "a local header at 4 GiB or more, which the extractor cannot reach";
-  }
-  if (item.Folder) return "";
-  RecordedBoxes.clear();
-  Password = state.Password.value_or("");
-  bool refused = false;
-  bool written = false;
-  try {
-    written = ExtractEntry(nullptr, Discard, entry, refused);
-  } catch (const ProgramEnded&) {
-    state.Restore();
-  }
-  if (written) return "";
-  if (refused) return "encrypted, and " + std::string(state.Password ? "the password does not fit" : "no password given");
-  std::string text = RecordedBoxes.empty() ? "not extracted" : RecordedBoxes.back().Text;
-  // The write routine's bound is the recorded size: more output means more data than recorded.
-  if (text.ends_with(std::string(" ") + Discard) && text.starts_with("Cannot write")) {
-    return "more data than its recorded size";
-  }
-  if (const std::size_t at = text.find(Discard); at != std::string::npos) text.replace(at, std::strlen(Discard), name);
-  return text;
-}
-
 // Checks every jobs-th entry from first in a child process; its lines go to the descriptor.
-[[noreturn]] void RunWorker(const std::vector<Checked>& items, const ReaderState& state, unsigned first,
+[[noreturn]] void RunWorker(const std::vector<CheckedEntry>& items, const CheckState& state, unsigned first,
                             unsigned jobs, int descriptor) {
-  state.Restore();
-  std::string lines;
-  for (std::size_t i = first; i < items.size(); i += jobs) {
-    const std::string problem = CheckEntry(items[i], state);
-    if (!problem.empty()) lines += std::to_string(i) + "\t" + problem + "\n";
-  }
+  const std::string lines = CheckEntries(items, state, first, jobs);
   for (std::size_t done = 0; done < lines.size();) {
     const ssize_t wrote = ::write(descriptor, lines.data() + done, lines.size() - done);
     if (wrote <= 0) ::_exit(3);
@@ -154,7 +76,7 @@ std::string CheckEntry(const Checked& item, const ReaderState& state) {
 }
 
 // Runs the workers and collects their lines by entry index.
-std::map<std::size_t, std::string> CheckInParallel(const std::vector<Checked>& items, const ReaderState& state,
+std::map<std::size_t, std::string> CheckInParallel(const std::vector<CheckedEntry>& items, const CheckState& state,
                                                    unsigned jobs) {
   jobs = static_cast<unsigned>(std::clamp<std::size_t>(items.size(), 1, jobs));
   std::vector<std::pair<pid_t, int>> workers;
@@ -227,11 +149,10 @@ int RunTest(const Arguments& args, std::ostream& out) {
   }
   if (directoryOnly || VolumeSetPrepared > 0) NameVolumes(*path);
 
-  std::vector<Checked> items;
-  for (const ListedItem& item : ListedItems) items.push_back({item.Name, Entries[item.Index], item.IsFolder});
+  const std::vector<CheckedEntry> items = ListedEntries();
   std::vector<std::string> refused;
   for (const RecordedBox& box : RecordedBoxes) refused.push_back(box.Text);
-  const ReaderState state{*path, ArchiveBase, SpanMode, password};
+  const CheckState state{*path, ArchiveBase, SpanMode, password};
   ReleaseAll();
 
   const std::map<std::size_t, std::string> problems = CheckInParallel(items, state, jobs);

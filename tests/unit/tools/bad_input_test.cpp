@@ -104,6 +104,12 @@ TEST_F(BadInput, EachEndsWithItsMessageAndExitCode) {
       {{"info", Stub}, 1, "file ends before the 12 header bytes"},
       {{"info", Zip}, 1, "not a PE file"},
       {{"textblock", PathOf("none.txt"), "-o", PathOf("b.bin")}, 1, "cannot open"},
+      // Folders where files belong: as any file given, and as one a settings file names.
+      {CreateWith("--stub", Folder.string()), 1, "cannot read " + Folder.string() + ": Is a directory"},
+      {CreateWith("--password-file", "/"), 1, "cannot read /: Is a directory"},
+      {CreateWith("--settings", WriteText("folder.cfg", "password-file=/")), 1,
+       "folder.cfg:1: cannot read /: Is a directory"},
+      {{"info", Folder.string()}, 1, "cannot read " + Folder.string() + ": Is a directory"},
   };
   for (const auto& row : rows) {
     const ToolRun run = RunTool(row.Args);

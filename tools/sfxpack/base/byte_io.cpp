@@ -57,8 +57,15 @@ void Append64(Bytes& bytes, std::uint64_t value) {
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw InputError("cannot open " + path + ": " + std::strerror(errno));
-  Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw InputError("cannot read " + path);
+  // Read through the stream, not its buffer: the stream turns a failed read (a folder, say) into
+  // its bad state, where the buffer throws an exception of its own.
+  Bytes bytes;
+  char piece[1 << 16];
+  do {
+    file.read(piece, sizeof piece);
+    bytes.insert(bytes.end(), piece, piece + file.gcount());
+  } while (file);
+  if (file.bad()) throw InputError("cannot read " + path + ": " + std::strerror(errno));
   return bytes;
 }
 
@@ -67,7 +74,7 @@ Bytes ReadFilePrefix(const std::string& path, std::size_t limit) {
   if (!file) throw InputError("cannot open " + path + ": " + std::strerror(errno));
   Bytes bytes(limit);
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-  if (file.bad()) throw InputError("cannot read " + path);
+  if (file.bad()) throw InputError("cannot read " + path + ": " + std::strerror(errno));
   bytes.resize(static_cast<std::size_t>(file.gcount()));
   return bytes;
 }

@@ -60,6 +60,14 @@ void ReplaceImageResources(Bytes& image, const ResourceTree& resources) {
       throw InputError("stub's .reloc is not its relocation directory right behind .rsrc");
     }
   }
+  // The sections in front keep their raw data where it is: it must end where .rsrc begins, or
+  // the edited image would end elsewhere than at its last section.
+  for (int i = 0; i < index; ++i) {
+    const PeSection& front = layout.Sections[i];
+    if (std::uint64_t{front.RawPointer} + front.RawSize > rsrc.RawPointer) {
+      throw InputError("stub's section " + front.Name + " has raw data behind the start of .rsrc");
+    }
+  }
   const PeSection& last = layout.Sections[count - 1];
   if (std::uint64_t{last.RawPointer} + last.RawSize != image.size()) {
     throw InputError("stub has data behind its last section; use the bare stub");

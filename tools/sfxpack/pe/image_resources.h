@@ -18,6 +18,6 @@ ResourceTree ReadImageResources(const Bytes& image);
 
 // Writes the resources as the image's .rsrc section. InputError, leaving the image as it was,
 // when the image is not laid out as sfxpack knows a stub: a bare PE32 image without a
-// certificate table whose resource directory is its .rsrc section, followed by nothing or by
-// .reloc alone.
+// certificate table whose resource directory is its .rsrc section (the sections in front of it
+// ending where it begins), followed by nothing or by .reloc alone.
 void ReplaceImageResources(Bytes& image, const ResourceTree& resources);

@@ -83,12 +83,6 @@ struct TreeReader {
   }
 };
 
-bool InTreeOrder(const Resource& a, const Resource& b) {
-  if (!(a.Type == b.Type)) return a.Type < b.Type;
-  if (!(a.Name == b.Name)) return a.Name < b.Name;
-  return a.Language < b.Language;
-}
-
 struct Range {
   std::size_t Begin, End;
 };
@@ -117,6 +111,12 @@ void WriteDirectoryHead(Bytes& tree, std::size_t at, const std::vector<ResourceK
 bool operator<(const ResourceKey& a, const ResourceKey& b) {
   if (a.Name.empty() != b.Name.empty()) return !a.Name.empty();
   return a.Name.empty() ? a.Id < b.Id : a.Name < b.Name;
+}
+
+bool InTreeOrder(const Resource& a, const Resource& b) {
+  if (!(a.Type == b.Type)) return a.Type < b.Type;
+  if (!(a.Name == b.Name)) return a.Name < b.Name;
+  return a.Language < b.Language;
 }
 
 ResourceTree ReadResourceTree(const Bytes& section, std::uint32_t sectionRva) {

@@ -35,7 +35,10 @@ struct Resource {
   bool operator==(const Resource&) const = default;
 };
 
-// Resources in the tree's order (type, name, language).
+// Whether a comes before b in the tree's order: by type, then name, then language.
+bool InTreeOrder(const Resource& a, const Resource& b);
+
+// Resources in the tree's order.
 using ResourceTree = std::vector<Resource>;
 
 // A numbered key.

@@ -112,6 +112,10 @@ TEST(ImageResources, StubsLaidOutOtherwiseAreRefusedAndKept) {
       {"a signed stub", changed([](Bytes& i) { Set32(i, Optional + PeLayout::Directories + 36, 8); }), "stub is signed"},
       {".reloc elsewhere", changed([](Bytes& i) { Set32(i, Table + 80 + 12, 0x9000); }),
        ".reloc is not its relocation directory right behind .rsrc"},
+      {".text reaching into .rsrc", changed([](Bytes& i) { Set32(i, Table + 16, 0x400); }),
+       "section .text has raw data behind the start of .rsrc"},
+      {".text placed beyond the file", changed([](Bytes& i) { Set32(i, Table + 16, 0), Set32(i, Table + 20, 0x100000); }),
+       "section .text has raw data behind the start of .rsrc"},
   };
   for (const auto& row : rows) {
     Bytes image = row.Image;

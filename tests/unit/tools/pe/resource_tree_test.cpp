@@ -55,11 +55,7 @@ ResourceTree StubLike() {
 }
 
 ResourceTree Sorted(ResourceTree tree) {
-  std::stable_sort(tree.begin(), tree.end(), [](const Resource& a, const Resource& b) {
-    if (!(a.Type == b.Type)) return a.Type < b.Type;
-    if (!(a.Name == b.Name)) return a.Name < b.Name;
-    return a.Language < b.Language;
-  });
+  std::stable_sort(tree.begin(), tree.end(), InTreeOrder);
   return tree;
 }
 
