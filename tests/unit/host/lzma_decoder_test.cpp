@@ -5,6 +5,7 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -74,9 +75,10 @@ class LzmaDecoderTest : public CoreTest {
   // Decodes the entry's data, behind other bytes in the file and followed by more, as an entry
   // of the given size.
   LzmaRun Decode(const Bytes& entry, std::uint64_t size, bool endMarker) {
-    Bytes file(100, 0x5A);
-    file.insert(file.end(), entry.begin(), entry.end());
-    file.resize(file.size() + 100, 0xA5);
+    // Laid out in place (GCC 12 warns falsely about inserting into a small vector).
+    Bytes file(100 + entry.size() + 100, 0xA5);
+    std::fill_n(file.begin(), 100, 0x5A);
+    std::copy(entry.begin(), entry.end(), file.begin() + 100);
     const std::string path = TempPath("entry.lzma");
     WriteWholeFile(path, file);
     CloseHandleChecked(ArchiveHandle);
@@ -250,17 +252,31 @@ TEST_F(LzmaDecoderTest, OutputBeyondTheSizeEndsTheProgram) {
   }
 }
 
-// A window that no 32-bit process could have: out of memory, before anything is written; the
-// next entry decodes.
-TEST_F(LzmaDecoderTest, WindowTooLargeIsOutOfMemory) {
+// A window that no 32-bit process could have, and a block the heap refuses: out of memory, before
+// anything is written; the next entry decodes.
+TEST_F(LzmaDecoderTest, WindowNotHadIsOutOfMemory) {
   const Bytes data = MakeCorpus(Corpus::Text, 20000, 7);
-  Bytes entry = ZipLzma(data, {});
-  for (int i = 5; i < 9; ++i) entry[i] = 0xFF;
-  const LzmaRun run = Decode(entry, std::uint64_t{3} << 30, true);
-  EXPECT_EQ(run.Outcome, DecodeOutcome::OutOfMemory);
-  EXPECT_TRUE(run.Output.empty());
-  EXPECT_EQ(UncompressedLeft, std::uint64_t{3} << 30);
-  ExpectWhole(Decode(ZipLzma(data, {}), data.size(), true), data);
+  Bytes huge = ZipLzma(data, {});
+  for (int i = 5; i < 9; ++i) huge[i] = 0xFF;
+  const struct {
+    const char* What;
+    Bytes Entry;
+    std::uint64_t Size;
+    bool Refused;
+  } rows[] = {
+      {"dictionary and size of 3 GB", huge, std::uint64_t{3} << 30, false},
+      {"the heap refuses the block", ZipLzma(data, {}), data.size(), true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.What);
+    if (row.Refused) RefuseBlock = [](std::size_t) { return true; };
+    const LzmaRun run = Decode(row.Entry, row.Size, true);
+    RefuseBlock = nullptr;
+    EXPECT_EQ(run.Outcome, DecodeOutcome::OutOfMemory);
+    EXPECT_TRUE(run.Output.empty());
+    EXPECT_EQ(UncompressedLeft, row.Size);
+    ExpectWhole(Decode(ZipLzma(data, {}), data.size(), true), data);
+  }
 }
 
 // Entries of different sizes one after another, each with a block of its own.
