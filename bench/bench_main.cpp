@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
+#include <lzma.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +24,24 @@ namespace {
   std::exit(1);
 }
 
-FileHandle OpenPacked(const Corpus& c) {
-  const FileHandle f = OpenHostFile(c.PackedPath);
-  if (f == InvalidFile) Fail("cannot open " + c.PackedPath);
+FileHandle OpenPacked(const std::string& path) {
+  const FileHandle f = OpenHostFile(path);
+  if (f == InvalidFile) Fail("cannot open " + path);
   return f;
+}
+
+// liblzma's raw decoder on the stream behind the zip's LZMA header, as the entry's properties
+// say, with the end marker; the whole buffer in one call.
+std::size_t DecodeLiblzma(const Corpus& c, std::uint8_t* out) {
+  lzma_filter filter = {LZMA_FILTER_LZMA1, nullptr};
+  if (lzma_properties_decode(&filter, nullptr, c.Lzma.data() + 4, 5) != LZMA_OK) return 0;
+  lzma_filter filters[2] = {filter, {LZMA_VLI_UNKNOWN, nullptr}};
+  std::size_t in = 9;
+  std::size_t produced = 0;
+  const lzma_ret r =
+      lzma_raw_buffer_decode(filters, nullptr, c.Lzma.data(), &in, c.Lzma.size(), out, &produced, c.Plain.size());
+  free(filter.options);
+  return r == LZMA_OK ? produced : 0;
 }
 
 // libdeflate's whole-buffer decompressor; the decompressor object is made once.
@@ -43,35 +58,52 @@ void Expect(const Corpus& c, const char* decoder, std::size_t produced, const By
     Fail(std::string(decoder) + " decoded corpus " + c.Name + " wrongly");
 }
 
-void VerifyDecoders(const Corpus& c) {
-  Bytes out(c.Plain.size());
+using OursDecoder = std::size_t (*)(FileHandle, const Corpus&, std::uint8_t*, std::uint32_t&);
+
+// One of the project's decoders on the corpus from the file: the plain bytes and their CRC-32.
+void VerifyOurs(const Corpus& c, const char* decoder, OursDecoder decode, const std::string& path, Bytes& out) {
   std::uint32_t crc = 0;
-  const FileHandle f = OpenPacked(c);
+  const FileHandle f = OpenPacked(path);
   try {
-    Expect(c, "ours", InflateOurs(f, c, out.data(), crc), out);
+    Expect(c, decoder, decode(f, c, out.data(), crc), out);
   } catch (const ProgramEnded&) {
-    Fail("ours ended the program on corpus " + c.Name);
+    Fail(std::string(decoder) + " ended the program on corpus " + c.Name);
   }
   CloseFileHandle(f);
-  if (crc != ZlibCrc(c.Plain.data(), c.Plain.size())) Fail("ours computed a wrong CRC on corpus " + c.Name);
+  if (crc != ZlibCrc(c.Plain.data(), c.Plain.size()))
+    Fail(std::string(decoder) + " computed a wrong CRC on corpus " + c.Name);
   std::fill(out.begin(), out.end(), 0);
+}
+
+void VerifyDecoders(const Corpus& c) {
+  Bytes out(c.Plain.size());
+  VerifyOurs(c, "ours", InflateOurs, c.PackedPath, out);
   Expect(c, "zlib", InflateZlib(c, out.data()), out);
   std::fill(out.begin(), out.end(), 0);
   Expect(c, "libdeflate", InflateLibdeflate(c, out.data()), out);
+}
+
+void VerifyLzma(const Corpus& c) {
+  Bytes out(c.Plain.size());
+  VerifyOurs(c, "ours (LZMA)", LzmaOurs, c.LzmaPath, out);
+  Expect(c, "liblzma", DecodeLiblzma(c, out.data()), out);
 }
 
 void Report(benchmark::State& state, std::size_t bytesPerIteration) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerIteration));
 }
 
-void BenchOurs(benchmark::State& state, const Corpus& c) {
+// One of the project's decoders from the corpus's file.
+void BenchOursOn(benchmark::State& state, const Corpus& c, OursDecoder decode, const std::string& path) {
   Bytes out(c.Plain.size());
-  const FileHandle f = OpenPacked(c);
+  const FileHandle f = OpenPacked(path);
   std::uint32_t crc = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(InflateOurs(f, c, out.data(), crc));
+  for (auto _ : state) benchmark::DoNotOptimize(decode(f, c, out.data(), crc));
   CloseFileHandle(f);
   Report(state, c.Plain.size());
 }
+
+void BenchOurs(benchmark::State& state, const Corpus& c) { BenchOursOn(state, c, InflateOurs, c.PackedPath); }
 
 void BenchZlib(benchmark::State& state, const Corpus& c) {
   Bytes out(c.Plain.size());
@@ -92,6 +124,14 @@ void BenchZlibCrc(benchmark::State& state, const Corpus& c) {
 void BenchLibdeflate(benchmark::State& state, const Corpus& c) {
   Bytes out(c.Plain.size());
   for (auto _ : state) benchmark::DoNotOptimize(InflateLibdeflate(c, out.data()));
+  Report(state, c.Plain.size());
+}
+
+void BenchLzmaOurs(benchmark::State& state, const Corpus& c) { BenchOursOn(state, c, LzmaOurs, c.LzmaPath); }
+
+void BenchLiblzma(benchmark::State& state, const Corpus& c) {
+  Bytes out(c.Plain.size());
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeLiblzma(c, out.data()));
   Report(state, c.Plain.size());
 }
 
@@ -121,6 +161,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((prefix + "zlib").c_str(), BenchZlib, std::cref(c));
     benchmark::RegisterBenchmark((prefix + "zlib+crc32").c_str(), BenchZlibCrc, std::cref(c));
     benchmark::RegisterBenchmark((prefix + "libdeflate").c_str(), BenchLibdeflate, std::cref(c));
+  }
+  for (const Corpus& c : corpora) {
+    if (c.Lzma.empty()) continue;
+    VerifyLzma(c);
+    const std::string prefix = "lzma/" + c.Name + "/";
+    benchmark::RegisterBenchmark((prefix + "ours").c_str(), BenchLzmaOurs, std::cref(c));
+    benchmark::RegisterBenchmark((prefix + "liblzma").c_str(), BenchLiblzma, std::cref(c));
   }
 
   const Bytes crcBuffer = CrcSample();

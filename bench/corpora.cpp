@@ -1,6 +1,9 @@
 #include "corpora.h"
 
 #include <zlib.h>
+#ifndef _WIN32
+#include <lzma.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -144,7 +147,7 @@ Bytes CachedPlain(const fs::path& path, Bytes (*make)()) {
 }
 
 Corpus Packed(const fs::path& dir, const std::string& name, const Bytes& plain, int level) {
-  Corpus c{name, plain, {}, (dir / (name + ".deflate")).string()};
+  Corpus c{name, plain, {}, (dir / (name + ".deflate")).string(), {}, {}};
   if (fs::exists(c.PackedPath)) {
     c.Packed = ReadFile(c.PackedPath);
   } else {
@@ -152,6 +155,37 @@ Corpus Packed(const fs::path& dir, const std::string& name, const Bytes& plain, 
     WriteFile(c.PackedPath, c.Packed);
   }
   return c;
+}
+
+#ifndef _WIN32
+// The data as a zip entry stores LZMA: version, properties size, properties, then liblzma's raw
+// LZMA1 stream with the end marker.
+Bytes ZipLzma(const Bytes& plain, std::uint32_t preset) {
+  lzma_options_lzma options;
+  if (lzma_lzma_preset(&options, preset)) Fail("no liblzma preset " + std::to_string(preset));
+  lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  Bytes zip = {0x1A, 0x02, 0x05, 0x00, 0, 0, 0, 0, 0};
+  if (lzma_properties_encode(filters, zip.data() + 4) != LZMA_OK) Fail("lzma_properties_encode failed");
+  Bytes stream(plain.size() + plain.size() / 2 + 4096);
+  std::size_t size = 0;
+  if (lzma_raw_buffer_encode(filters, nullptr, plain.data(), plain.size(), stream.data(), &size, stream.size()) !=
+      LZMA_OK)
+    Fail("liblzma did not encode");
+  zip.insert(zip.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size));
+  return zip;
+}
+#endif
+
+void AddLzma(const fs::path& dir, Corpus& c, [[maybe_unused]] std::uint32_t preset) {
+  c.LzmaPath = (dir / (c.Name + ".lzma")).string();
+  if (fs::exists(c.LzmaPath)) {
+    c.Lzma = ReadFile(c.LzmaPath);
+    return;
+  }
+#ifndef _WIN32
+  c.Lzma = ZipLzma(c.Plain, preset);
+  WriteFile(c.LzmaPath, c.Lzma);
+#endif
 }
 
 }  // namespace
@@ -170,6 +204,9 @@ std::vector<Corpus> LoadCorpora(const std::string& cacheDir) {
   corpora.push_back(Packed(dir, "level9", text, 9));
   corpora.push_back(Packed(dir, "incompressible", random, 6));  // stored blocks, as deflate gives up
   corpora.push_back(Packed(dir, "stored", text, 0));
+  AddLzma(dir, corpora[0], 6);
+  AddLzma(dir, corpora[1], 6);
+  AddLzma(dir, corpora[2], 9);
   return corpora;
 }
 

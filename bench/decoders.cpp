@@ -4,19 +4,38 @@
 
 #include "extract/crc32.h"
 #include "inflate/FWSFXInflate19.h"
+#include "lzma/FWSFXLzma19.h"
 #include "startup/os_access.h"
 
-std::size_t InflateOurs(FileHandle file, const Corpus& c, std::uint8_t* out, std::uint32_t& crc) {
+namespace {
+// The stream state as ExtractEntry sets it: packed bytes from the file's start, output to memory.
+void StartStream(FileHandle file, std::size_t packed, const Corpus& c, std::uint8_t* out) {
   ArchiveHandle = file;
   SeekArchive(SeekFrom::Begin, 0);
-  CompressedLeft = static_cast<std::int64_t>(c.Packed.size());
+  CompressedLeft = static_cast<std::int64_t>(packed);
   UncompressedLeft = c.Plain.size();
   RunningCrc = 0xFFFFFFFF;
   OutputHandle = InvalidFile;
   MemoryOutput = out;
-  Inflate(nullptr, 0);
+}
+
+std::size_t Finished(std::uint8_t* out, std::uint32_t& crc) {
   crc = RunningCrc ^ 0xFFFFFFFF;
   return static_cast<std::size_t>(MemoryOutput - out);
+}
+}  // namespace
+
+std::size_t InflateOurs(FileHandle file, const Corpus& c, std::uint8_t* out, std::uint32_t& crc) {
+  StartStream(file, c.Packed.size(), c, out);
+  Inflate(nullptr, 0);
+  return Finished(out, crc);
+}
+
+std::size_t LzmaOurs(FileHandle file, const Corpus& c, std::uint8_t* out, std::uint32_t& crc) {
+  StartStream(file, c.Lzma.size(), c, out);
+  CurrentEntry.Flags = EntryLzmaEndMarker;
+  if (DecodeLzmaEntry() != DecodeOutcome::Done) return 0;
+  return Finished(out, crc);
 }
 
 std::size_t InflateZlib(const Corpus& c, std::uint8_t* out) {

@@ -12,6 +12,10 @@
 // output to memory. crc receives the finished CRC-32 that Inflate computed on the way.
 std::size_t InflateOurs(FileHandle file, const Corpus& c, std::uint8_t* out, std::uint32_t& crc);
 
+// The project's LZMA decoder over its archive-file source (file open in `file`: the corpus's
+// Lzma, read from offset 0), output to memory; crc as for InflateOurs.
+std::size_t LzmaOurs(FileHandle file, const Corpus& c, std::uint8_t* out, std::uint32_t& crc);
+
 // zlib's raw inflate (window bits -15) in one call.
 std::size_t InflateZlib(const Corpus& c, std::uint8_t* out);
 

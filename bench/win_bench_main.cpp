@@ -1,4 +1,4 @@
-// The decoder and the CRC-32 as the stub runs them (i686, the stub's compile options) next to
+// The decoders and the CRC-32 as the stub runs them (i686, the stub's compile options) next to
 // zlib for i686, timed under Wine on the corpora that the host benchmark caches. Google
 // Benchmark is not built for this target, so the timing loop is the small one below; it writes
 // its medians in the layout of Google Benchmark's JSON output, so that scripts/bench reads both
@@ -70,10 +70,10 @@ Result Time(const std::string& name, std::size_t bytes, const std::function<void
   return {name, rates[rates.size() / 2]};
 }
 
-FileHandle OpenPacked(const Corpus& c) {
-  const HANDLE f = CreateFileA(c.PackedPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+FileHandle OpenPacked(const std::string& path) {
+  const HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) Fail("cannot open " + c.PackedPath);
+  if (f == INVALID_HANDLE_VALUE) Fail("cannot open " + path);
   return reinterpret_cast<FileHandle>(f);
 }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   for (const Corpus& c : LoadCorpora(argv[1])) {
     if (!only.empty() && only.find("," + c.Name + ",") == std::string::npos) continue;
     Bytes out(c.Plain.size());
-    const FileHandle f = OpenPacked(c);
+    const FileHandle f = OpenPacked(c.PackedPath);
     std::uint32_t crc = 0;
     if (InflateOurs(f, c, out.data(), crc) != c.Plain.size() || out != c.Plain ||
         crc != ZlibCrc(c.Plain.data(), c.Plain.size()))
@@ -115,6 +115,14 @@ int main(int argc, char** argv) {
     results.push_back(Time(prefix + "zlib", n, [&] { InflateZlib(c, out.data()); }));
     results.push_back(Time(prefix + "zlib+crc32", n, [&] { ZlibCrc(out.data(), InflateZlib(c, out.data())); }));
     CloseHandle(reinterpret_cast<HANDLE>(f));
+    if (c.Lzma.empty()) continue;
+    // The same corpus as LZMA, where the host run has made it.
+    const FileHandle l = OpenPacked(c.LzmaPath);
+    std::fill(out.begin(), out.end(), 0);
+    if (LzmaOurs(l, c, out.data(), crc) != n || out != c.Plain || crc != ZlibCrc(c.Plain.data(), n))
+      Fail("ours decoded the LZMA corpus " + c.Name + " wrongly");
+    results.push_back(Time("lzma/" + c.Name + "/ours", n, [&] { LzmaOurs(l, c, out.data(), crc); }));
+    CloseHandle(reinterpret_cast<HANDLE>(l));
   }
 
   if (only.empty() || only.find(",crc,") != std::string::npos) {

@@ -17,11 +17,12 @@
 // The window is a ring of a multiple of 16 bytes, so that its position gives the low bits of
 // the stream position that pb and lp take. The decoding loop works on one record (Decoder): the
 // range coder, the state of the recent symbols, the last distances and the window position. It
-// stops for the careful work only at a limit: the end of the ring or the entry's size. A match
-// over the end of the ring writes the ring out itself. The ring is written out in pieces of at
-// most OutputPieceSize whenever it is full, and at the end. Past the end of the input the reader
-// hands out zero bytes and marks the input as ended: nothing is written after that, and the next
-// stop, or the end, finds the mark.
+// stops for the careful work only at a limit: the end of the ring, where the ring is written
+// out, or the entry's size, where a stream without an end marker may end. A match over the end
+// of the ring writes the ring out itself. The ring goes out whenever it is full, and at the
+// end, in pieces of at most OutputPieceSize. Past the end of the input the reader hands out zero
+// bytes and marks the input as ended: nothing is written after that, and the next write or the
+// end finds the mark. Output beyond the entry's size reaches WriteOutput with the next write.
 
 #include "lzma/FWSFXLzma19.h"
 
@@ -119,13 +120,14 @@ struct Decoder {
   }
 
   // Refills the input buffer from the entry's input. At the end of the input InputEnded is set
-  // and the buffer's first byte is handed out again, for as long as the decoder asks.
+  // and a zero byte is handed out, again for as long as the decoder asks.
   [[gnu::noinline]] void RefillInput() {
     std::int32_t got = ReadEntryInput(Input, static_cast<std::int32_t>(InputSize));
     CompressedLeft -= got;
     if (got <= 0) {
       InputEnded = true;
-      got = 1;  // whatever byte the buffer holds: nothing decoded from here on is written
+      Input[0] = 0;
+      got = 1;
     }
     In = Input;
     End = Input + got;

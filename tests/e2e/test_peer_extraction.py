@@ -53,7 +53,7 @@ ONE_REFUSES = {
             "libzip__incons-central-compsize-larger.zip", "libzip__incons-stored-size.zip",
             "dotnet__badzipfiles__tttt.zip",
         ],
-        "methods other than stored and deflated are refused entry by entry (message 8)": [
+        "methods other than stored, deflated and LZMA are refused entry by entry (message 8)": [
             "yauzl__failure__unsupported_compression_method_1.zip", "libzip__testbzip2.zip",
             "dotnet__compat__deflate64.zip", "zip2__legacy__implode.zip", "zip2__legacy__shrink.zip",
         ],
@@ -101,8 +101,10 @@ ONE_REFUSES = {
             "libzip__incons-file-count-low.zip", "libzip__incons-file-count-overflow.zip",
         ],
         "unzip takes entries that share their data for a zip bomb": ["commons-compress__COMPRESS-227.zip"],
-        "unzip 6.0 reads no LZMA (method 14, \"need PK compat. v6.3\"); the stub extracts it, its CRC-32 "
-        "checked": ["libzip__lzma-no-eos.zip", "libzip__testfile-lzma.zip", "dotnet__badzipfiles__LZMA.zip"],
+        "unzip 6.0 does not read LZMA entries (method 14); the stub extracts them, with and without "
+        "the end marker": [
+            "libzip__lzma-no-eos.zip", "libzip__testfile-lzma.zip", "dotnet__badzipfiles__LZMA.zip",
+        ],
         "unzip 6.0 reads no AES entries (method 99: 'need PK compat. v5.1'); the stub decrypts them "
         "(test_aes_entries compares them with 7-Zip's reading)": [
             "yeka__hello-aes.zip", "yeka__macbeth-act1.zip", "yeka__world-aes.zip", "libzip__encrypt-aes128.zip",

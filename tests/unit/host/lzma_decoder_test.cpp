@@ -5,17 +5,16 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 #include "extract/crc32.h"
 #include "host/host_stand_in.h"
-#include "lzma/FWSFXLzma19.h"
 #include "startup/file_access.h"
 #include "support/core_test.h"
 #include "support/corpora.h"
-#include "support/zip_reader.h"
+#include "support/lzma_runs.h"
 
 namespace {
 
@@ -55,12 +54,9 @@ std::uint32_t Crc(const Bytes& data) {
   return static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
 }
 
-struct LzmaRun {
-  DecodeOutcome Outcome;
-  Bytes Output;
-  std::uint32_t Crc;
-  std::int64_t CompressedLeft;
-  bool Ended = false;  // the program ended (output beyond the size)
+// A run, or the program's end (output beyond the size).
+struct Result : LzmaRun {
+  bool Ended = false;
 };
 
 class LzmaDecoderTest : public CoreTest {
@@ -71,40 +67,18 @@ class LzmaDecoderTest : public CoreTest {
     OutputName = "entry.bin";
   }
 
-  // Decodes the entry's data, behind other bytes in the file and followed by more, as an entry
-  // of the given size.
-  LzmaRun Decode(const Bytes& entry, std::uint64_t size, bool endMarker) {
-    Bytes file(100, 0x5A);
-    file.insert(file.end(), entry.begin(), entry.end());
-    file.resize(file.size() + 100, 0xA5);
-    const std::string path = TempPath("entry.lzma");
-    WriteWholeFile(path, file);
-    CloseHandleChecked(ArchiveHandle);
-    ArchiveHandle = OpenFileForReading(path);
-    SeekArchive(SeekFrom::Begin, 100);
-    const std::size_t room = size < (1u << 26) ? static_cast<std::size_t>(size) : 0;
-    std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[room + 1]);
-    OutputHandle = InvalidFile;
-    MemoryOutput = out.get();
-    CompressedLeft = static_cast<std::int64_t>(entry.size());
-    UncompressedLeft = size;
-    RunningCrc = 0xFFFFFFFF;
-    LzmaRun run{DecodeOutcome::Damaged, {}, 0, 0};
+  static Result Decode(const Bytes& entry, std::uint64_t size, bool endMarker) {
+    Result run;
     try {
-      CurrentEntry.Flags = endMarker ? EntryLzmaEndMarker : 0;
-      run.Outcome = DecodeLzmaEntry();
+      static_cast<LzmaRun&>(run) = DecodeLzmaFromFile(entry, size, endMarker);
     } catch (const ProgramEnded& end) {
       EXPECT_EQ(end.ExitCode, 1);
       run.Ended = true;
     }
-    run.Output.assign(out.get(), MemoryOutput);
-    run.Crc = RunningCrc ^ 0xFFFFFFFF;
-    run.CompressedLeft = CompressedLeft;
-    MemoryOutput = nullptr;
     return run;
   }
 
-  void ExpectWhole(const LzmaRun& run, const Bytes& data) {
+  void ExpectWhole(const Result& run, const Bytes& data) {
     EXPECT_EQ(run.Outcome, DecodeOutcome::Done);
     EXPECT_FALSE(run.Ended);
     EXPECT_TRUE(run.Output == data) << "output differs";
@@ -153,25 +127,6 @@ TEST_F(LzmaDecoderTest, EndMarkerAtTheSizeWithoutTheFlag) {
   ExpectWhole(Decode(ZipLzma(data, {}), data.size(), false), data);
 }
 
-// lc 8, lp 4 and pb 4, the limits, as 7-Zip writes them (its dictionary here is 12,288 bytes).
-TEST_F(LzmaDecoderTest, DecodesSevenZipStreamsAtTheLimits) {
-  const Bytes zip = ReadWholeFile(DataPath("lzma-limits.zip"));
-  const auto entries = ReadZipDirectory(zip);
-  ASSERT_EQ(entries.size(), 2u);
-  for (const FixtureEntry& e : entries) {
-    SCOPED_TRACE(e.Name);
-    ASSERT_EQ(e.Method, 14);
-    ASSERT_TRUE(e.Flags & 2);
-    const Bytes entry(zip.begin() + e.DataOffset, zip.begin() + e.DataOffset + e.CompressedSize);
-    ASSERT_EQ(entry[4], 8 + 9 * (4 + 5 * 4));
-    const LzmaRun run = Decode(entry, e.UncompressedSize, true);
-    EXPECT_EQ(run.Outcome, DecodeOutcome::Done);
-    EXPECT_EQ(run.Output.size(), e.UncompressedSize);
-    EXPECT_EQ(run.Crc, e.Crc32);
-    EXPECT_EQ(run.CompressedLeft, 0);
-  }
-}
-
 // ---- Damaged streams and headers ---------------------------------------------------------------
 
 struct DamageRow {
@@ -211,7 +166,7 @@ TEST_F(LzmaDecoderTest, DamagedStreams) {
     Bytes entry = ZipLzma(data, s);
     std::uint64_t size = data.size();
     row.Damage(entry, size);
-    const LzmaRun run = Decode(entry, size, row.EndMarker);
+    const Result run = Decode(entry, size, row.EndMarker);
     EXPECT_FALSE(run.Ended);
     EXPECT_EQ(run.Outcome, DecodeOutcome::Damaged);
     EXPECT_TRUE(RecordedBoxes.empty());
@@ -229,7 +184,7 @@ TEST_F(LzmaDecoderTest, DistanceBeyondTheWindow) {
   entry[5] = 0;
   entry[6] = 0x10;
   entry[7] = 0;
-  const LzmaRun run = Decode(entry, data.size(), true);
+  const Result run = Decode(entry, data.size(), true);
   EXPECT_EQ(run.Outcome, DecodeOutcome::Damaged);
   EXPECT_LT(run.Output.size(), data.size());
 }
@@ -243,24 +198,38 @@ TEST_F(LzmaDecoderTest, OutputBeyondTheSizeEndsTheProgram) {
     s.EndMarker = marker;
     RecordedBoxes.clear();
     LoadErrorTexts();  // the end of the program released them
-    const LzmaRun run = Decode(ZipLzma(data, s), data.size() - 1, marker);
+    const Result run = Decode(ZipLzma(data, s), data.size() - 1, marker);
     EXPECT_TRUE(run.Ended);
     ASSERT_EQ(RecordedBoxes.size(), 1u);
     EXPECT_EQ(RecordedBoxes[0].Text, "Cannot write to entry.bin");
   }
 }
 
-// A window that no 32-bit process could have: out of memory, before anything is written; the
-// next entry decodes.
-TEST_F(LzmaDecoderTest, WindowTooLargeIsOutOfMemory) {
+// A window that no 32-bit process could have, and a block the heap refuses: out of memory, before
+// anything is written; the next entry decodes.
+TEST_F(LzmaDecoderTest, WindowNotHadIsOutOfMemory) {
   const Bytes data = MakeCorpus(Corpus::Text, 20000, 7);
-  Bytes entry = ZipLzma(data, {});
-  for (int i = 5; i < 9; ++i) entry[i] = 0xFF;
-  const LzmaRun run = Decode(entry, std::uint64_t{3} << 30, true);
-  EXPECT_EQ(run.Outcome, DecodeOutcome::OutOfMemory);
-  EXPECT_TRUE(run.Output.empty());
-  EXPECT_EQ(UncompressedLeft, std::uint64_t{3} << 30);
-  ExpectWhole(Decode(ZipLzma(data, {}), data.size(), true), data);
+  Bytes huge = ZipLzma(data, {});
+  for (int i = 5; i < 9; ++i) huge[i] = 0xFF;
+  const struct {
+    const char* What;
+    Bytes Entry;
+    std::uint64_t Size;
+    bool Refused;
+  } rows[] = {
+      {"dictionary and size of 3 GB", huge, std::uint64_t{3} << 30, false},
+      {"the heap refuses the block", ZipLzma(data, {}), data.size(), true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.What);
+    if (row.Refused) RefuseBlock = [](std::size_t) { return true; };
+    const Result run = Decode(row.Entry, row.Size, true);
+    RefuseBlock = nullptr;
+    EXPECT_EQ(run.Outcome, DecodeOutcome::OutOfMemory);
+    EXPECT_TRUE(run.Output.empty());
+    EXPECT_EQ(UncompressedLeft, row.Size);
+    ExpectWhole(Decode(ZipLzma(data, {}), data.size(), true), data);
+  }
 }
 
 // Entries of different sizes one after another, each with a block of its own.
