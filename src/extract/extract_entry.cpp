@@ -102,12 +102,12 @@ using EntryDecoder = DecodeOutcome (*)();
 
 // The decoder of each compression method the extractor reads; null for any other method.
 EntryDecoder DecoderFor(std::uint16_t method) {
-  switch (method) {
-    case MethodStored: return CopyStored;
-    case MethodDeflated: return InflateEntry;
-    case MethodLzma: return DecodeLzmaEntry;
-    default: return nullptr;
-  }
+  // Tests rather than a switch, which the compiler would make a table of 15 entries (60 bytes,
+  // most of them null).
+  if (method == MethodStored) return CopyStored;
+  if (method == MethodDeflated) return InflateEntry;
+  if (method == MethodLzma) return DecodeLzmaEntry;
+  return nullptr;
 }
 
 // The decoder of the entry's data (an AES entry's actual method), or null when the entry cannot
