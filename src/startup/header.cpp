@@ -1,6 +1,7 @@
 #include "startup/header.h"
 
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "archive/zip_signatures.h"
@@ -27,14 +28,16 @@ enum HeaderString : unsigned {
   StringStartMessage = 5,
 };
 
-// Where the header strings go.
+// Where the header strings go. The first ExpandedStrings are those in which environment
+// variables are expanded when the header asks for it: one table for both uses.
 const std::pair<HeaderString, std::string*> HeaderStrings[] = {
     {StringCaption, &Caption},
     {StringDestination, &DestinationSpec},
     {StringRunCommand, &RunCommand},
-    {StringFallback, &DestinationFallback},
     {StringStartMessage, &StartMessage},
+    {StringFallback, &DestinationFallback},
 };
+constexpr std::size_t ExpandedStrings = 4;
 
 // Head of the compressed string block.
 constexpr unsigned CompressedSizeAt = 0, UncompressedSizeAt = 2, CrcAt = 4, CompressedHeadSize = 8;
@@ -129,7 +132,7 @@ void ReadHeader() {
 
   ResolveDestination(DestinationStep::Markers, noDestination);
   if ((Header.Options & OptionExpandVariables) != 0) {
-    for (std::string* text : {&DestinationSpec, &Caption, &StartMessage, &RunCommand})
+    for (const auto& [id, text] : std::span(HeaderStrings, ExpandedStrings))
       *text = ExpandVariables(*text);
   }
   // A destination on the command line is taken as it stands, in the place of the header's.
