@@ -46,7 +46,8 @@ constexpr int BelowList[] = {IDC_OVERWRITE,  IDC_KEEP_EXISTING, IDC_CONFIRM, IDC
 constexpr std::size_t OverwriteGroupSize = 5;
 constexpr std::span<const int> OverwriteGroup(BelowList, OverwriteGroupSize);
 // Controls moved up when the dialog shrinks.
-constexpr std::span<const int> MovedUp(BelowList + OverwriteGroupSize, std::size(BelowList) - OverwriteGroupSize);
+constexpr std::span<const int> MovedUp(BelowList + OverwriteGroupSize,
+                                       std::size(BelowList) - OverwriteGroupSize);
 
 // Pixels at 96 dots per inch, in pixels at the system's DPI (the program declares itself aware of
 // it, so Windows does not stretch the dialog).

@@ -81,8 +81,8 @@ bool LoadCng(CngState& cng) {
   const auto open = Take<decltype(BCryptOpenAlgorithmProvider)>(cng, OpenAlgorithmProvider);
   return BCRYPT_SUCCESS(open(&cng.AesProvider, text.Aes, nullptr, 0)) &&
          BCRYPT_SUCCESS(Take<decltype(BCryptSetProperty)>(cng, SetProperty)(
-             cng.AesProvider, text.ChainingMode, reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(text.Ecb)),
-             sizeof text.Ecb, 0)) &&
+             cng.AesProvider, text.ChainingMode,
+             reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(text.Ecb)), sizeof text.Ecb, 0)) &&
          BCRYPT_SUCCESS(open(&cng.HmacProvider, text.Sha1, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG));
 }
 }  // namespace
