@@ -7,7 +7,6 @@
 #include "strings/message_ids.h"
 
 namespace {
-BROWSEINFOA Request;
 char DisplayName[MAX_PATH];  // a folder's name, cut to MAX_PATH bytes by the browser; not used
 // The paths of items come through the W call: the A call cuts them to MAX_PATH bytes, which in
 // UTF-8 hold fewer characters than a path may have.
@@ -28,14 +27,16 @@ int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM item, LPARAM data
 bool BrowseForFolder(HWND owner, std::string& folder) {
   if (Switches.Silent != SilentMode::Off) return false;
   const std::string title = MessageText(MsgBrowseTitle);
-  Request = {};
-  Request.hwndOwner = owner;
-  Request.pszDisplayName = DisplayName;
-  Request.lpszTitle = title.c_str();
-  Request.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
-  Request.lpfn = BrowseCallback;
-  Request.lParam = reinterpret_cast<LPARAM>(folder.c_str());
-  const LPITEMIDLIST chosen = SHBrowseForFolderA(&Request);
+  // On the stack, not a global: the browser is done with it when it returns, and fields on the
+  // stack take neither absolute addresses nor their base relocations.
+  BROWSEINFOA request = {};
+  request.hwndOwner = owner;
+  request.pszDisplayName = DisplayName;
+  request.lpszTitle = title.c_str();
+  request.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+  request.lpfn = BrowseCallback;
+  request.lParam = reinterpret_cast<LPARAM>(folder.c_str());
+  const LPITEMIDLIST chosen = SHBrowseForFolderA(&request);
   if (chosen == nullptr) return false;
   char path[3 * MAX_PATH] = {};  // three bytes for each unit at most, in UTF-8
   if (SHGetPathFromIDListW(chosen, ItemPath))

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+#include <span>
+
 #include "actions/after_extraction.h"
 #include "archive/entry_list.h"
 #include "dialogs/about_text.h"
@@ -35,15 +38,16 @@ constexpr int HiddenOverwriteUnits = 34;  // the group's two rows
 constexpr int HiddenRunUnits = 10;
 constexpr int HiddenBothUnits = 15;  // the run row's share when the overwrite group is gone too
 
-constexpr int OverwriteGroup[] = {IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM, IDC_ONLY_NEWER,
-                                   IDC_OVERWRITE_GROUP};
+// Controls below the list, moved down when it is shown: the overwrite group's, which go when the
+// choice is hidden, then those moved up when the dialog shrinks. One array for the three uses.
+constexpr int BelowList[] = {IDC_OVERWRITE,  IDC_KEEP_EXISTING, IDC_CONFIRM, IDC_ONLY_NEWER,
+                             IDC_OVERWRITE_GROUP, IDC_SHOW_FILES, IDC_RUN_AFTER, IDC_ABOUT,
+                             IDOK,           IDCANCEL,          IDC_LOWER_LINE};
+constexpr std::size_t OverwriteGroupSize = 5;
+constexpr std::span<const int> OverwriteGroup(BelowList, OverwriteGroupSize);
 // Controls moved up when the dialog shrinks.
-constexpr int MovedUp[] = {IDC_SHOW_FILES, IDC_RUN_AFTER, IDC_ABOUT, IDOK, IDCANCEL, IDC_LOWER_LINE};
-
-// Controls below the list, moved down when it is shown.
-constexpr int BelowList[] = {IDC_OVERWRITE_GROUP, IDC_OVERWRITE, IDC_KEEP_EXISTING, IDC_CONFIRM,
-                             IDC_ONLY_NEWER,      IDC_SHOW_FILES, IDC_RUN_AFTER,    IDC_ABOUT,
-                             IDOK,                IDCANCEL,       IDC_LOWER_LINE};
+constexpr std::span<const int> MovedUp(BelowList + OverwriteGroupSize,
+                                       std::size(BelowList) - OverwriteGroupSize);
 
 // Pixels at 96 dots per inch, in pixels at the system's DPI (the program declares itself aware of
 // it, so Windows does not stretch the dialog).

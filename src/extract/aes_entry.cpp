@@ -60,9 +60,9 @@ bool AuthenticateAesData() {
   std::uint8_t stored[AesCodeSize];
   ReadArchiveExact(stored, sizeof stored);
   std::uint8_t code[HmacSha1Size];
-  const bool same = FinishEntryHmac(code) && std::memcmp(code, stored, sizeof stored) == 0;
+  const bool finished = FinishEntryHmac(code);
   SeekArchive(SeekFrom::Begin, start);
-  return same;
+  return finished && std::memcmp(code, stored, sizeof stored) == 0;
 }
 
 bool ApplyAesKeyStream(std::uint8_t* bytes, std::uint32_t count) {

@@ -24,9 +24,18 @@ constexpr std::size_t LongestCngName = sizeof "BCryptOpenAlgorithmProvider";
 // What the process holds of CNG. The routines reach it through Cng, which is read once per
 // routine into a register: the state's parts are then addressed relative to it, without an
 // absolute address (and its base relocation) for each use. Cng is volatile so that the compiler
-// reads it instead of putting the constant address back in each use.
-// The texts it is loaded by are part of it, for the same reason.
+// reads it instead of putting the constant address back in each use. The state is zero until
+// LoadCng fills it, so it takes no room in the file (.bss); the texts CNG is loaded by are a
+// record of their own in .data, reached the same way through CngText.
 struct CngState {
+  FARPROC Routines[RoutineCount];
+  // 0: not asked yet, 1: available, 2: not.
+  int Availability;
+  BCRYPT_ALG_HANDLE AesProvider, HmacProvider;
+  BCRYPT_KEY_HANDLE EntryKey;
+  BCRYPT_HASH_HANDLE EntryHmac;
+};
+struct CngTexts {
   // Each routine's name without its "BCrypt" in front; LoadCng puts it back. In full:
   // "BCryptOpenAlgorithmProvider", "BCryptSetProperty", "BCryptGenerateSymmetricKey",
   // "BCryptDestroyKey", "BCryptEncrypt", "BCryptCreateHash", "BCryptHashData",
@@ -38,19 +47,15 @@ struct CngState {
   wchar_t Sha1[sizeof BCRYPT_SHA1_ALGORITHM / sizeof(wchar_t)];
   wchar_t ChainingMode[sizeof BCRYPT_CHAINING_MODE / sizeof(wchar_t)];
   wchar_t Ecb[sizeof BCRYPT_CHAIN_MODE_ECB / sizeof(wchar_t)];
-  FARPROC Routines[RoutineCount];
-  // 0: not asked yet, 1: available, 2: not.
-  int Availability;
-  BCRYPT_ALG_HANDLE AesProvider, HmacProvider;
-  BCRYPT_KEY_HANDLE EntryKey;
-  BCRYPT_HASH_HANDLE EntryHmac;
 };
-CngState State = {
+CngState State;
+CngState* volatile Cng = &State;
+CngTexts Texts = {
     "OpenAlgorithmProvider\0SetProperty\0GenerateSymmetricKey\0DestroyKey\0Encrypt\0"
     "CreateHash\0HashData\0FinishHash\0DestroyHash\0DeriveKeyPBKDF2\0",
     "bcrypt.dll", BCRYPT_AES_ALGORITHM, BCRYPT_SHA1_ALGORITHM, BCRYPT_CHAINING_MODE,
-    BCRYPT_CHAIN_MODE_ECB, {}, 0, nullptr, nullptr, nullptr, nullptr};
-CngState* volatile Cng = &State;
+    BCRYPT_CHAIN_MODE_ECB};
+const CngTexts* volatile CngText = &Texts;
 
 template <typename Function>
 Function* Take(const CngState& cng, Routine routine) {
@@ -58,11 +63,12 @@ Function* Take(const CngState& cng, Routine routine) {
 }
 
 bool LoadCng(CngState& cng) {
+  const CngTexts& text = *CngText;
   char path[SystemFilePathSize];
-  if (!SystemFilePath(cng.Library, path)) return false;
+  if (!SystemFilePath(text.Library, path)) return false;
   const HMODULE library = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (library == nullptr) return false;
-  const char* name = cng.Names;
+  const char* name = text.Names;
   char full[LongestCngName];
   std::memcpy(full, CngPrefix, sizeof CngPrefix - 1);
   for (FARPROC& routine : cng.Routines) {
@@ -73,10 +79,11 @@ bool LoadCng(CngState& cng) {
     name += length;
   }
   const auto open = Take<decltype(BCryptOpenAlgorithmProvider)>(cng, OpenAlgorithmProvider);
-  return BCRYPT_SUCCESS(open(&cng.AesProvider, cng.Aes, nullptr, 0)) &&
+  return BCRYPT_SUCCESS(open(&cng.AesProvider, text.Aes, nullptr, 0)) &&
          BCRYPT_SUCCESS(Take<decltype(BCryptSetProperty)>(cng, SetProperty)(
-             cng.AesProvider, cng.ChainingMode, reinterpret_cast<PUCHAR>(cng.Ecb), sizeof cng.Ecb, 0)) &&
-         BCRYPT_SUCCESS(open(&cng.HmacProvider, cng.Sha1, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG));
+             cng.AesProvider, text.ChainingMode,
+             reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(text.Ecb)), sizeof text.Ecb, 0)) &&
+         BCRYPT_SUCCESS(open(&cng.HmacProvider, text.Sha1, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG));
 }
 }  // namespace
 

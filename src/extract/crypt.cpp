@@ -1,5 +1,7 @@
 #include "extract/crypt.h"
 
+#include <cstring>
+
 #include "extract/crc32.h"
 
 std::uint32_t CryptKeys[3];
@@ -40,11 +42,9 @@ bool CheckEncryptionHeader(std::uint8_t* buffer, std::uint8_t length, std::uint1
                            std::uint32_t crc, std::uint16_t dosTime, const std::string& password) {
   if (password.empty() || length == 0) return false;
   InitKeys(password);
-  for (unsigned i = 0; i < length; ++i) {
-    const std::uint8_t plain = DecryptByte() ^ buffer[length + i];
-    UpdateKeys(plain);
-    buffer[i] = plain;
-  }
+  // The header decrypted in the first half by the one decryption loop (its keys in locals).
+  std::memcpy(buffer, buffer + length, length);
+  DecryptBuffer(buffer, length);
   const std::uint8_t check = buffer[length - 1];
   const std::uint8_t expected = (flags & 0x0008) ? static_cast<std::uint8_t>(dosTime >> 8)
                                                  : static_cast<std::uint8_t>(crc >> 24);

@@ -28,6 +28,12 @@ constexpr int PasswordTries = 3;
 constexpr std::uint32_t StoredChunk = OutputPieceSize;
 constexpr std::uint32_t AttributeBits = 0x7F;  // read-only ... archive: what the file takes
 
+// CurrentEntry as the routines below read it: through Current, read once per routine into a
+// register, its fields are addressed relative to it, without an absolute address (and its base
+// relocation) for each use. Current is volatile so that the compiler reads it instead of putting
+// the constant address back in each use.
+ArchiveEntry* volatile Current = &CurrentEntry;
+
 // The copy buffer, released however the copy ends.
 struct CopyBuffer {
   explicit CopyBuffer(std::uint32_t size)
@@ -52,9 +58,10 @@ void SkipLocalHeader(std::int64_t position) {
 // entry's salt and verifier at its start, or the traditional encryption header in its second
 // half.
 bool FormFits(std::uint8_t* buffer, std::int32_t size, const std::string& text) {
-  if (CurrentEntry.Method == MethodAes) return AesPasswordFits(buffer, size - AesVerifierSize, text);
-  return CheckEncryptionHeader(buffer, EncryptionHeaderSize, CurrentEntry.Flags, CurrentEntry.Crc32,
-                               CurrentEntry.DosTime, text);
+  const ArchiveEntry& entry = *Current;
+  if (entry.Method == MethodAes) return AesPasswordFits(buffer, size - AesVerifierSize, text);
+  return CheckEncryptionHeader(buffer, EncryptionHeaderSize, entry.Flags, entry.Crc32, entry.DosTime,
+                               text);
 }
 
 // Tests Password on the entry's header: as it was typed (UTF-8 where that code page is in
@@ -95,12 +102,12 @@ using EntryDecoder = DecodeOutcome (*)();
 
 // The decoder of each compression method the extractor reads; null for any other method.
 EntryDecoder DecoderFor(std::uint16_t method) {
-  switch (method) {
-    case MethodStored: return CopyStored;
-    case MethodDeflated: return InflateEntry;
-    case MethodLzma: return DecodeLzmaEntry;
-    default: return nullptr;
-  }
+  // Tests rather than a switch, which the compiler would make a table of 15 entries (60 bytes,
+  // most of them null).
+  if (method == MethodStored) return CopyStored;
+  if (method == MethodDeflated) return InflateEntry;
+  if (method == MethodLzma) return DecodeLzmaEntry;
+  return nullptr;
 }
 
 // The decoder of the entry's data (an AES entry's actual method), or null when the entry cannot
@@ -118,19 +125,20 @@ EntryDecoder EntryDecoderOf(const ArchiveEntry& entry) {
 // Steps from the local header on: the archive position is the entry's local header.
 bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t position,
                 EntryDecoder decode, bool& passwordRefused) {
+  const ArchiveEntry& entry = *Current;
   SkipLocalHeader(position);
-  CompressedLeft = static_cast<std::int64_t>(CurrentEntry.CompressedSize);
-  UncompressedLeft = CurrentEntry.UncompressedSize;
+  CompressedLeft = static_cast<std::int64_t>(entry.CompressedSize);
+  UncompressedLeft = entry.UncompressedSize;
   // The cipher's header in front of the data (an AES entry's salt and verifier), and what the
   // cipher adds to them all (an AES entry's authentication code behind them).
-  const bool aes = CurrentEntry.Method == MethodAes;
-  const std::int32_t header = aes ? static_cast<std::int32_t>(AesSaltSize(CurrentEntry.AesStrength) +
+  const bool aes = entry.Method == MethodAes;
+  const std::int32_t header = aes ? static_cast<std::int32_t>(AesSaltSize(entry.AesStrength) +
                                                               AesVerifierSize)
                                   : EncryptionHeaderSize;
   const std::int32_t overhead = aes ? header + static_cast<std::int32_t>(AesCodeSize) : header;
   // An AES entry too short for them is damaged before a password is asked.
   const bool tooShort = aes && CompressedLeft < overhead;
-  if (IsEncryptedEntry(CurrentEntry) && !tooShort) {
+  if (IsEncryptedEntry(entry) && !tooShort) {
     CompressedLeft -= overhead;
     if (!AcceptPassword(owner, header)) {
       passwordRefused = true;
@@ -149,23 +157,23 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
   if (CancelRequested) return false;
 
   OutputName = outputPath;
-  OutputHandle = CreateOutputFile(outputPath, CurrentEntry.ExternalAttributes & AttributeBits);
+  OutputHandle = CreateOutputFile(outputPath, entry.ExternalAttributes & AttributeBits);
   if (OutputHandle == InvalidFile) {
     ReportError(owner, MsgCannotWrite, outputPath);
     return false;
   }
   const DecodeOutcome outcome = decode();
   // Only NtfsCreated decides: NTFS times with a creation time of 0 are not taken.
-  if (CurrentEntry.NtfsCreated != 0)
-    SetFileTimes(OutputHandle, CurrentEntry.NtfsCreated, CurrentEntry.NtfsAccessed,
-                 CurrentEntry.NtfsModified);
+  if (entry.NtfsCreated != 0)
+    SetFileTimes(OutputHandle, entry.NtfsCreated, entry.NtfsAccessed,
+                 entry.NtfsModified);
   else
-    SetDosFileTime(OutputHandle, CurrentEntry.DosTime + CurrentEntry.DosDate * 65536u);
+    SetDosFileTime(OutputHandle, entry.DosTime + entry.DosDate * 65536u);
   // Written only when the stream ended as its format says, with the recorded size and CRC (AE-2
   // records none: its authentication code carries the check). Damage is reported as a CRC error;
   // the file stays as written either way.
   bool written = outcome == DecodeOutcome::Done && UncompressedLeft == 0 &&
-                 ((aes && CurrentEntry.AesVersion == 2) || CurrentEntry.Crc32 == (RunningCrc ^ 0xFFFFFFFF));
+                 ((aes && entry.AesVersion == 2) || entry.Crc32 == (RunningCrc ^ 0xFFFFFFFF));
   // Reported before the file is handed over: the box first applies what earlier entries left,
   // and this entry's own outcome comes after it.
   if (!written)

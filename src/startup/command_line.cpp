@@ -16,6 +16,12 @@ enum Word { WordS, WordVerySilent, WordSilent, WordOverwrite, WordSkip, WordNewe
 // by a newer entry).
 constexpr std::int8_t OverwriteModes[] = {0, 1, 4};
 
+// Switches as ParseCommandLine sets them: through Parsed, read once into a register, its fields
+// are addressed relative to it, without an absolute address (and its base relocation) for each
+// use. Parsed is volatile so that the compiler reads it instead of putting the constant address
+// back in each use.
+CommandLineSwitches* volatile Parsed = &Switches;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Behind name at the start of the text, case ignored; null when it is not there.
@@ -35,6 +41,7 @@ bool Unquote(const char*& begin, const char*& end) {
 }  // namespace
 
 void ParseCommandLine(const char* line) {
+  CommandLineSwitches& switches = *Parsed;
   const char* at = line;
   for (bool path = true;; path = false) {
     while (IsBlank(*at)) ++at;
@@ -64,18 +71,18 @@ void ParseCommandLine(const char* line) {
       const char* valueEnd = end;
       if (!whole) Unquote(value, valueEnd);
       if (i == WordDestination) {
-        Switches.Destination.assign(value, valueEnd);
-        Switches.GivesDestination = true;
+        switches.Destination.assign(value, valueEnd);
+        switches.GivesDestination = true;
         return;
       }
-      if (i == WordLog) Switches.LogPath.assign(value, valueEnd);
-      if (i <= WordVerySilent) Switches.Silent = SilentMode::Hidden;
-      if (i == WordSilent && Switches.Silent == SilentMode::Off)
-        Switches.Silent = SilentMode::ShowProgress;
-      if (i >= WordOverwrite && i <= WordNewer) Switches.Overwrite = OverwriteModes[i - WordOverwrite];
-      Switches.NoRun |= i == WordNoRun;
-      Switches.Wait |= i == WordWait;
-      Switches.ShowHelp |= i == WordHelp;
+      if (i == WordLog) switches.LogPath.assign(value, valueEnd);
+      if (i <= WordVerySilent) switches.Silent = SilentMode::Hidden;
+      if (i == WordSilent && switches.Silent == SilentMode::Off)
+        switches.Silent = SilentMode::ShowProgress;
+      if (i >= WordOverwrite && i <= WordNewer) switches.Overwrite = OverwriteModes[i - WordOverwrite];
+      switches.NoRun |= i == WordNoRun;
+      switches.Wait |= i == WordWait;
+      switches.ShowHelp |= i == WordHelp;
       break;
     }
   }

@@ -8,6 +8,12 @@ namespace {
 constexpr const char* TemporaryMarker = "><";
 constexpr unsigned LastVolatileNumber = 99999;
 
+// DestinationSpec as ResolveDestination reads it: through Spec, read once into a register, the
+// string is addressed relative to it, without an absolute address (and its base relocation) for
+// each use. Spec is volatile so that the compiler reads it instead of putting the constant
+// address back in each use.
+std::string* volatile Spec = &DestinationSpec;
+
 std::string TemporaryFolder() { return WithTrailingBackslash(ExpandVariables("%temp%")); }
 
 bool BeginsWithHK(const std::string& text) {
@@ -29,19 +35,20 @@ void ReplaceTemporaryMarkers(std::string& text) {
 }  // namespace
 
 void ResolveDestination(DestinationStep step, bool specWasEmpty) {
+  std::string& spec = *Spec;
   if (step == DestinationStep::Markers) {
-    if (BeginsWithHK(DestinationSpec)) {
-      DestinationSpec = ReadRegistryPath(DestinationSpec);
-      if (DestinationSpec.empty())
-        DestinationSpec = DestinationFallback.empty() ? TemporaryMarker : DestinationFallback;
+    if (BeginsWithHK(spec)) {
+      spec = ReadRegistryPath(spec);
+      if (spec.empty())
+        spec = DestinationFallback.empty() ? TemporaryMarker : DestinationFallback;
     }
-    ReplaceTemporaryMarkers(DestinationSpec);
+    ReplaceTemporaryMarkers(spec);
   } else if (specWasEmpty) {
     DestinationFolder = CurrentFolder();
-  } else if (TextEquals(DestinationSpec, "<VOLATILE>")) {
+  } else if (TextEquals(spec, "<VOLATILE>")) {
     DestinationFolder = ChooseVolatileFolder();
   } else {
-    DestinationFolder = FullPathOf(DestinationSpec);
+    DestinationFolder = FullPathOf(spec);
   }
 }
 

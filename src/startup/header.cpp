@@ -1,6 +1,7 @@
 #include "startup/header.h"
 
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "archive/zip_signatures.h"
@@ -27,14 +28,22 @@ enum HeaderString : unsigned {
   StringStartMessage = 5,
 };
 
-// Where the header strings go.
+// Where the header strings go. The first ExpandedStrings are those in which environment
+// variables are expanded when the header asks for it: one table for both uses.
 const std::pair<HeaderString, std::string*> HeaderStrings[] = {
     {StringCaption, &Caption},
     {StringDestination, &DestinationSpec},
     {StringRunCommand, &RunCommand},
-    {StringFallback, &DestinationFallback},
     {StringStartMessage, &StartMessage},
+    {StringFallback, &DestinationFallback},
 };
+constexpr std::size_t ExpandedStrings = 4;
+
+// Header as ReadHeader reads it: through Record, read once into a register, its fields are
+// addressed relative to it, without an absolute address (and its base relocation) for each use.
+// Record is volatile so that the compiler reads it instead of putting the constant address back
+// in each use.
+SfxHeader* volatile Record = &Header;
 
 // Head of the compressed string block.
 constexpr unsigned CompressedSizeAt = 0, UncompressedSizeAt = 2, CrcAt = 4, CompressedHeadSize = 8;
@@ -71,22 +80,22 @@ std::vector<std::uint8_t> InflateToMemory(std::uint32_t compressedSize,
 
 // The string block as stored: read whole, or decompressed (then the file position is set to
 // the end of the header block, whatever the decoder read ahead).
-std::vector<std::uint8_t> ReadStringBlock() {
-  const std::uint32_t storedSize = Header.HeaderSize - sizeof Header;
-  if ((Header.Options & OptionCompressedStrings) == 0) {
+std::vector<std::uint8_t> ReadStringBlock(const SfxHeader& header) {
+  const std::uint32_t storedSize = header.HeaderSize - sizeof header;
+  if ((header.Options & OptionCompressedStrings) == 0) {
     std::vector<std::uint8_t> block(storedSize);
     if (storedSize > 0) ReadArchiveExact(block.data(), static_cast<std::int32_t>(storedSize));
     return block;
   }
   std::vector<std::uint8_t> block = ReadCompressedStrings(storedSize);
-  SeekArchive(SeekFrom::Begin, static_cast<std::int64_t>(ArchiveStart) + Header.HeaderSize);
+  SeekArchive(SeekFrom::Begin, static_cast<std::int64_t>(ArchiveStart) + header.HeaderSize);
   return block;
 }
 
 // The licence record behind the header block, whose end the file is left at: the text, UTF-8
 // with CR LF. A text above LicenceLimit, a damaged stream or a CRC mismatch ends the program
 // with message 9.
-std::vector<std::uint8_t> ReadLicence() {
+std::vector<std::uint8_t> ReadLicence(const SfxHeader& header) {
   std::uint8_t head[LicenceHeadSize];
   ReadArchiveExact(head, sizeof head);
   const std::uint32_t compressedSize = LittleU32(head);
@@ -94,7 +103,7 @@ std::vector<std::uint8_t> ReadLicence() {
   if (textSize > LicenceLimit) FatalArchiveCorrupted();
   std::vector<std::uint8_t> text = InflateToMemory(compressedSize, textSize, head + 8);
   // The combined file is below 4 GiB: its offsets take 32 bits.
-  SeekArchive(SeekFrom::Begin, ArchiveStart + Header.HeaderSize + LicenceHeadSize + compressedSize);
+  SeekArchive(SeekFrom::Begin, ArchiveStart + header.HeaderSize + LicenceHeadSize + compressedSize);
   return text;
 }
 }  // namespace
@@ -108,15 +117,16 @@ std::vector<std::uint8_t> ReadCompressedStrings(std::uint32_t limit) {
 }
 
 void ReadHeader() {
+  SfxHeader& header = *Record;
   ArchiveStart = EndOfImage();
   MemoryOutput = nullptr;
   SeekArchive(SeekFrom::Begin, ArchiveStart);
-  ReadArchiveExact(&Header, sizeof Header);
-  if (Header.Signature != SfxSignature || Header.HeaderSize < sizeof Header)
+  ReadArchiveExact(&header, sizeof header);
+  if (header.Signature != SfxSignature || header.HeaderSize < sizeof header)
     FatalArchiveCorrupted();
 
   {
-    std::vector<std::uint8_t> bytes = ReadStringBlock();
+    std::vector<std::uint8_t> bytes = ReadStringBlock(header);
     const CatalogueBlock strings{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
     for (const auto& [id, text] : HeaderStrings) *text = LookupString(strings, id);
     if (Caption.empty()) Caption = MessageText(MsgDefaultCaption);
@@ -128,8 +138,8 @@ void ReadHeader() {
   const bool noStartMessage = StartMessage.empty();
 
   ResolveDestination(DestinationStep::Markers, noDestination);
-  if ((Header.Options & OptionExpandVariables) != 0) {
-    for (std::string* text : {&DestinationSpec, &Caption, &StartMessage, &RunCommand})
+  if ((header.Options & OptionExpandVariables) != 0) {
+    for (const auto& [id, text] : std::span(HeaderStrings, ExpandedStrings))
       *text = ExpandVariables(*text);
   }
   // A destination on the command line is taken as it stands, in the place of the header's.
@@ -140,10 +150,10 @@ void ReadHeader() {
 
   // The file still stands at the end of the header block: nothing above moves it. The licence
   // comes after the language choice (in RunExtractor) and before everything that is shown next.
-  if (Header.Options & OptionLicence) AcceptLicence(ReadLicence());
+  if (header.Options & OptionLicence) AcceptLicence(ReadLicence(header));
 
   if (!noStartMessage &&
-      EndsTheProgram(ShowMessageBox(nullptr, StartMessage, Caption, Header.StartMessageStyle)))
+      EndsTheProgram(ShowMessageBox(nullptr, StartMessage, Caption, header.StartMessageStyle)))
     EndProgram(0);
 
   LaunchChecks();

@@ -13,11 +13,12 @@ constexpr std::uint8_t DialogPassword = 3;   // PASSWD
 constexpr std::uint8_t DialogLanguages = 4;  // LANGS
 constexpr std::uint8_t DialogLicence = 5;    // LICENCE
 
-// One text of a dialog: control 0 is the dialog's own title.
+// One text of a dialog: control 0 is the dialog's own title. The control comes last, so that a
+// row takes 4 bytes without padding.
 struct DialogTextRow {
   std::uint8_t Dialog;
-  std::uint16_t Control;
   std::uint8_t Message;
+  std::uint16_t Control;
 };
 
 // Rows sorted by dialog number, closed by a row with dialog number 0.
