@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
   BuiltZip mixed;
   for (const std::uint8_t strength : {1, 2, 3}) {
     for (const std::uint16_t version : {1, 2}) {
-      const AesSpec spec{.Password = "fuzz", .Strength = strength, .Version = version, .ActualMethod = 8};
+      const AesFields fields{.Password = "fuzz", .Strength = strength, .Version = version, .ActualMethod = 8};
       mixed.Entries.push_back(AesEntry("d" + std::to_string(strength) + std::to_string(version) + ".txt",
-                                       text + "deflated\n", spec));
+                                       text + "deflated\n", fields));
     }
   }
   mixed.Entries.push_back(AesEntry("stored.txt", "stored under AES\n", {.Password = "fuzz"}));

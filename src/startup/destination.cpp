@@ -8,11 +8,11 @@ namespace {
 constexpr const char* TemporaryMarker = "><";
 constexpr unsigned LastVolatileNumber = 99999;
 
-// DestinationSpec as ResolveDestination reads it: through Spec, read once into a register, the
-// string is addressed relative to it, without an absolute address (and its base relocation) for
-// each use. Spec is volatile so that the compiler reads it instead of putting the constant
-// address back in each use.
-std::string* volatile Spec = &DestinationSpec;
+// The destination as the header gives it, as ResolveDestination reads it: through GivenDestination,
+// read once into a register, the string is addressed relative to it, without an absolute address
+// (and its base relocation) for each use. GivenDestination is volatile so that the compiler reads
+// it instead of putting the constant address back in each use.
+std::string* volatile GivenDestination = &DestinationSpec;
 
 std::string TemporaryFolder() { return WithTrailingBackslash(ExpandVariables("%temp%")); }
 
@@ -35,20 +35,20 @@ void ReplaceTemporaryMarkers(std::string& text) {
 }  // namespace
 
 void ResolveDestination(DestinationStep step, bool specWasEmpty) {
-  std::string& spec = *Spec;
+  std::string& given = *GivenDestination;
   if (step == DestinationStep::Markers) {
-    if (BeginsWithHK(spec)) {
-      spec = ReadRegistryPath(spec);
-      if (spec.empty())
-        spec = DestinationFallback.empty() ? TemporaryMarker : DestinationFallback;
+    if (BeginsWithHK(given)) {
+      given = ReadRegistryPath(given);
+      if (given.empty())
+        given = DestinationFallback.empty() ? TemporaryMarker : DestinationFallback;
     }
-    ReplaceTemporaryMarkers(spec);
+    ReplaceTemporaryMarkers(given);
   } else if (specWasEmpty) {
     DestinationFolder = CurrentFolder();
-  } else if (TextEquals(spec, "<VOLATILE>")) {
+  } else if (TextEquals(given, "<VOLATILE>")) {
     DestinationFolder = ChooseVolatileFolder();
   } else {
-    DestinationFolder = FullPathOf(spec);
+    DestinationFolder = FullPathOf(given);
   }
 }
 

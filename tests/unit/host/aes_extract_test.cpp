@@ -57,8 +57,8 @@ TEST_F(AesEntryTest, EveryStrengthAndVersionIsDecrypted) {
   for (const std::uint8_t strength : {1, 2, 3}) {
     for (const std::uint16_t version : {1, 2}) {
       for (const std::uint16_t method : {0, 8}) {
-        const AesSpec spec{.Strength = strength, .Version = version, .ActualMethod = method};
-        const ExtractRun run = ExtractOne(AesEntry("a.txt", data, spec), "secret");
+        const AesFields fields{.Strength = strength, .Version = version, .ActualMethod = method};
+        const ExtractRun run = ExtractOne(AesEntry("a.txt", data, fields), "secret");
         EXPECT_TRUE(run.Written) << int(strength) << " " << version << " " << method;
         EXPECT_TRUE(Written() == data) << "the data as written";
       }
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A wrong password whose verifier happens to match (one in 65,536): the code catches it.
 TEST_F(AesEntryTest, AWrongPasswordWithAMatchingVerifierLeavesNoFile) {
-  const AesSpec right{.Password = "right password", .Strength = 1, .Salt = FromHex("1011121314151617")};
+  const AesFields right{.Password = "right password", .Strength = 1, .Salt = FromHex("1011121314151617")};
   const ExtractRun run = ExtractOne(AesEntry("a.txt", SampleData(), right), "wrong 1614");
   EXPECT_FALSE(run.Written);
   EXPECT_FALSE(run.Refused) << "the verifier matched: no prompt";

@@ -46,18 +46,18 @@ std::string AesKeyStream(const std::string& key, std::size_t size) {
   return stream;
 }
 
-BuiltEntry AesEntry(const std::string& name, const std::string& plain, const AesSpec& spec) {
-  const std::uint32_t keySize = 8u + 8u * spec.Strength;
-  std::string salt = spec.Salt;
+BuiltEntry AesEntry(const std::string& name, const std::string& plain, const AesFields& fields) {
+  const std::uint32_t keySize = 8u + 8u * fields.Strength;
+  std::string salt = fields.Salt;
   if (salt.empty())
-    for (std::uint32_t i = 0; i < 4u + 4u * spec.Strength; ++i) salt += static_cast<char>(0xA0 + i);
+    for (std::uint32_t i = 0; i < 4u + 4u * fields.Strength; ++i) salt += static_cast<char>(0xA0 + i);
   std::string derived(2 * keySize + 2, '\0');
   if (!AesAvailable()) throw std::runtime_error("no AES on this system");
-  if (!DerivePbkdf2Sha1(spec.Password, Bytes8(salt), static_cast<std::uint32_t>(salt.size()), AesKeyIterations,
+  if (!DerivePbkdf2Sha1(fields.Password, Bytes8(salt), static_cast<std::uint32_t>(salt.size()), AesKeyIterations,
                         reinterpret_cast<std::uint8_t*>(derived.data()), static_cast<std::uint32_t>(derived.size())))
     throw std::runtime_error("no key derivation");
   const std::string aesKey = derived.substr(0, keySize), hmacKey = derived.substr(keySize, keySize);
-  std::string data = spec.ActualMethod == 8 ? RawDeflate(plain) : plain;
+  std::string data = fields.ActualMethod == 8 ? RawDeflate(plain) : plain;
   const std::string stream = AesKeyStream(aesKey, data.size());
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(data[i] ^ stream[i]);
   std::uint8_t code[HmacSha1Size];
@@ -67,11 +67,11 @@ BuiltEntry AesEntry(const std::string& name, const std::string& plain, const Aes
 
   BuiltEntry entry{.Name = name};
   entry.Data = salt + derived.substr(2 * keySize) + data + std::string(reinterpret_cast<char*>(code), AesCodeSize);
-  entry.Extra = AesField(spec.Version, spec.Strength, spec.ActualMethod);
+  entry.Extra = AesField(fields.Version, fields.Strength, fields.ActualMethod);
   entry.Flags = EntryEncrypted;
   entry.Method = MethodAes;
   entry.VersionNeeded = 51;
-  entry.Crc = spec.Version == 2 ? 0 : crc32(0, Bytes8(plain), static_cast<uInt>(plain.size()));
+  entry.Crc = fields.Version == 2 ? 0 : crc32(0, Bytes8(plain), static_cast<uInt>(plain.size()));
   entry.Size = static_cast<std::int64_t>(plain.size());
   return entry;
 }

@@ -7,7 +7,7 @@
 
 #include "support/zip_builder.h"
 
-struct AesSpec {
+struct AesFields {
   std::string Password = "secret";
   std::uint8_t Strength = 3;     // 1, 2, 3: AES-128, -192, -256
   std::uint16_t Version = 2;     // AE-1 keeps the CRC, AE-2 records 0
@@ -21,7 +21,7 @@ std::string AesField(std::uint16_t version, std::uint8_t strength, std::uint16_t
 
 // The whole entry (method 99, flag bit 0, the field in the central header): Data holds the
 // salt, the verifier, the encrypted data and the authentication code.
-BuiltEntry AesEntry(const std::string& name, const std::string& plain, const AesSpec& spec = {});
+BuiltEntry AesEntry(const std::string& name, const std::string& plain, const AesFields& fields = {});
 
 // Counter-mode bytes of the key stream for the key, from block 1: what the data are XORed with.
 std::string AesKeyStream(const std::string& key, std::size_t size);
