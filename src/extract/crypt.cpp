@@ -1,7 +1,5 @@
 #include "extract/crypt.h"
 
-#include <cstring>
-
 #include "extract/crc32.h"
 
 std::uint32_t CryptKeys[3];
@@ -38,15 +36,9 @@ void DecryptBuffer(std::uint8_t* bytes, std::uint32_t count) {
   CryptKeys[2] = k2;
 }
 
-bool CheckEncryptionHeader(std::uint8_t* buffer, std::uint8_t length, std::uint16_t flags,
-                           std::uint32_t crc, std::uint16_t dosTime, const std::string& password) {
-  if (password.empty() || length == 0) return false;
-  InitKeys(password);
-  // The header decrypted in the first half by the one decryption loop (its keys in locals).
-  std::memcpy(buffer, buffer + length, length);
-  DecryptBuffer(buffer, length);
-  const std::uint8_t check = buffer[length - 1];
+bool EncryptionHeaderFits(const std::uint8_t* header, std::uint16_t flags, std::uint32_t crc,
+                          std::uint16_t dosTime) {
   const std::uint8_t expected = (flags & 0x0008) ? static_cast<std::uint8_t>(dosTime >> 8)
                                                  : static_cast<std::uint8_t>(crc >> 24);
-  return check == expected;
+  return header[EncryptionHeaderSize - 1] == expected;
 }

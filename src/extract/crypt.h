@@ -27,11 +27,11 @@ void UpdateKeys(std::uint8_t plain);
 // Decrypts the cipher bytes in place, in order, advancing the keys with each plain byte.
 void DecryptBuffer(std::uint8_t* bytes, std::uint32_t count);
 
-// Tests the password on an entry's encryption header. buffer holds 2 * length bytes: the caller
-// puts the encrypted header into the second half; the decrypted header is written into the
-// first half and the second half stays, so that further passwords can be tried on it. The last
-// decrypted byte is compared with the high byte of dosTime when flags bit 3 is set, else with
-// the high byte of crc. An empty password is false at once and touches nothing. After true the
-// keys stand at the entry's first data byte.
-bool CheckEncryptionHeader(std::uint8_t* buffer, std::uint8_t length, std::uint16_t flags,
-                           std::uint32_t crc, std::uint16_t dosTime, const std::string& password);
+// The traditional cipher's header in front of an entry's data.
+constexpr std::uint8_t EncryptionHeaderSize = 12;
+
+// Whether an entry's decrypted encryption header ends in its check byte: the high byte of
+// dosTime when flags bit 3 is set, else the high byte of crc. About one wrong password in 256
+// passes it.
+bool EncryptionHeaderFits(const std::uint8_t* header, std::uint16_t flags, std::uint32_t crc,
+                          std::uint16_t dosTime);

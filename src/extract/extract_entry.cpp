@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint16_t MethodStored = 0;
 constexpr std::uint16_t MethodDeflated = 8;
 constexpr std::uint16_t MethodLzma = 14;
-constexpr std::uint8_t EncryptionHeaderSize = 12;
 constexpr int PasswordTries = 3;
 constexpr std::uint32_t StoredChunk = OutputPieceSize;
 constexpr std::uint32_t AttributeBits = 0x7F;  // read-only ... archive: what the file takes
@@ -54,25 +53,30 @@ void SkipLocalHeader(std::int64_t position) {
   SeekArchive(SeekFrom::Current, local.NameLength + local.ExtraLength);
 }
 
-// Tests one form of the password on the entry's header in the buffer (size bytes): an AES
-// entry's salt and verifier at its start, or the traditional encryption header in its second
-// half.
-bool FormFits(std::uint8_t* buffer, std::int32_t size, const std::string& text) {
+// Tests one form of the password on the entry's header, which starts at the archive position
+// start (size bytes): an AES entry's salt and verifier, read into the buffer once; or the
+// traditional encryption header, read again for each form through the entry's input, which
+// decrypts it with that form's keys. After a fit the traditional keys and the archive position
+// stand at the first data byte.
+bool FormFits(std::int64_t start, std::uint8_t* buffer, std::int32_t size, const std::string& text) {
   const ArchiveEntry& entry = *Current;
   if (entry.Method == MethodAes) return AesPasswordFits(buffer, size - AesVerifierSize, text);
-  return CheckEncryptionHeader(buffer, EncryptionHeaderSize, entry.Flags, entry.Crc32, entry.DosTime,
-                               text);
+  if (text.empty()) return false;
+  InitKeys(text);
+  SeekArchive(SeekFrom::Begin, start);
+  return ReadEntryInput(buffer, size) == size &&
+         EncryptionHeaderFits(buffer, entry.Flags, entry.Crc32, entry.DosTime);
 }
 
 // Tests Password on the entry's header: as it was typed (UTF-8 where that code page is in
 // force), then in the legacy ANSI and OEM code pages, in which Windows gave it to the programs
 // that encrypted archives before. True when one fits.
-bool PasswordFits(std::uint8_t* buffer, std::int32_t size) {
+bool PasswordFits(std::int64_t start, std::uint8_t* buffer, std::int32_t size) {
   for (int form = 0; form < 3; ++form) {
     const std::string text =
         form == 0 ? Password
                   : LegacyText(form == 1 ? LegacyAnsiCodePage() : LegacyOemCodePage(), Password);
-    if (FormFits(buffer, size, text)) return true;
+    if (FormFits(start, buffer, size, text)) return true;
   }
   return false;
 }
@@ -81,12 +85,13 @@ bool PasswordFits(std::uint8_t* buffer, std::int32_t size) {
 // archive's position (size bytes). True when one fits; the traditional keys then stand at the
 // first data byte, or the AES entry's keys are set.
 bool AcceptPassword(WindowHandle owner, std::int32_t size) {
-  std::uint8_t buffer[2 * EncryptionHeaderSize];
-  static_assert(sizeof buffer >= 16 + AesVerifierSize, "room for the longest salt and the verifier");
-  ReadArchiveExact(CurrentEntry.Method == MethodAes ? buffer : buffer + EncryptionHeaderSize, size);
+  std::uint8_t buffer[16 + AesVerifierSize];
+  static_assert(sizeof buffer >= EncryptionHeaderSize, "room for the traditional header");
+  const std::int64_t start = SeekArchive(SeekFrom::Current, 0);
+  if (CurrentEntry.Method == MethodAes) ReadArchiveExact(buffer, size);
   // The known password first, then each typed one; every wrong typed one beeps.
   for (int prompt = 0;; ++prompt) {
-    if (PasswordFits(buffer, size)) return true;
+    if (PasswordFits(start, buffer, size)) return true;
     if (prompt > 0) SignalWrongPassword();
     if (prompt == PasswordTries || !AskPassword(owner)) return false;
   }
@@ -139,11 +144,13 @@ bool WriteEntry(WindowHandle owner, const std::string& outputPath, std::int64_t 
   // An AES entry too short for them is damaged before a password is asked.
   const bool tooShort = aes && CompressedLeft < overhead;
   if (IsEncryptedEntry(entry) && !tooShort) {
-    CompressedLeft -= overhead;
+    // The password is tried while CompressedLeft still holds the header, which the entry's
+    // input reads.
     if (!AcceptPassword(owner, header)) {
       passwordRefused = true;
       return false;
     }
+    CompressedLeft -= overhead;
   }
   // Nothing of an AES entry reaches the disk before its authentication code is found right: a
   // changed byte, or a wrong password whose verifier matched by chance, leaves no file, and an

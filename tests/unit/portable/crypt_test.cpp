@@ -39,8 +39,19 @@ class CryptTest : public CoreTest {
     return buffer;
   }
 
+  // One password form tried on the header as the extractor tries it: an empty one at once
+  // refused; else the keys from the password, the header decrypted (into the first half, the
+  // second half kept for the next try) and its check byte compared.
+  static bool Check(std::array<std::uint8_t, 24>& buffer, std::uint16_t flags, std::uint32_t crc,
+                    std::uint16_t dosTime, const std::string& password) {
+    if (password.empty()) return false;
+    InitKeys(password);
+    std::memcpy(buffer.data(), buffer.data() + 12, 12);
+    DecryptBuffer(buffer.data(), 12);
+    return EncryptionHeaderFits(buffer.data(), flags, crc, dosTime);
+  }
   static bool Check(std::array<std::uint8_t, 24>& buffer, const FixtureEntry& e, const std::string& password) {
-    return CheckEncryptionHeader(buffer.data(), 12, e.Flags, e.Crc32, e.DosTime, password);
+    return Check(buffer, e.Flags, e.Crc32, e.DosTime, password);
   }
 
   // The entry's data behind its encryption header, decrypted byte by byte.
@@ -166,7 +177,7 @@ TEST_F(CryptTest, FlagBitThreeChoosesTheComparedValue) {
   };
   for (const Row& r : rows) {
     auto buffer = HeaderBuffer(*Encrypted, e);
-    EXPECT_EQ(CheckEncryptionHeader(buffer.data(), 12, r.Flags, r.Crc, r.DosTime, "secret"), r.Accepted)
+    EXPECT_EQ(Check(buffer, r.Flags, r.Crc, r.DosTime, "secret"), r.Accepted)
         << "flags " << r.Flags << " crc " << r.Crc << " time " << r.DosTime;
   }
 }

@@ -373,9 +373,11 @@ TEST_F(InflateTest, EncryptedEntryIsDecryptedOnceAcrossRefills) {
   const std::string path = TempPath("encrypted.bin");
   WriteWholeFile(path, file);
 
-  std::uint8_t header[24] = {};
-  std::copy(file.begin(), file.begin() + 12, header + 12);
-  ASSERT_TRUE(CheckEncryptionHeader(header, 12, EntryEncrypted, crc, 0, "pass word"));
+  std::uint8_t header[12];
+  std::copy(file.begin(), file.begin() + 12, header);
+  InitKeys("pass word");
+  DecryptBuffer(header, sizeof header);
+  ASSERT_TRUE(EncryptionHeaderFits(header, EntryEncrypted, crc, 0));
   CurrentEntry.Flags = EntryEncrypted;
   const InflateRun run = InflateFromFile(path, 12, static_cast<std::int64_t>(stream.size()), data.size());
   EXPECT_TRUE(run.Output == data) << "output differs";
